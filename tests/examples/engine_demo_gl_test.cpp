@@ -1,0 +1,140 @@
+// The engine demo program as a user runs it, each run on a virtual X server
+// of its own: its exit code, its own output, the settings file it writes,
+// and, driven with xdotool, its window on a screenshot, the mouse pointer and
+// Escape.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "datagen/generator.h"
+#include "support/data_root.h"
+
+using testing_support::TempDataRoot;
+
+namespace {
+
+struct DemoRun {
+  int exit_code = -1;
+  std::string output;
+};
+
+// Reads a started command's output (stdout and stderr) to its end.
+DemoRun finish(FILE* pipe) {
+  DemoRun run;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A command on a virtual X server of its own (so that no other test's
+// windows, pointer or keys meet the demo's), with the data folder at root and
+// silent audio, ended after two minutes at the most.
+FILE* start_on_own_display(const std::string& root, const std::string& command) {
+  const std::string line = "TALVORIN_ROOT='" + root + "' ALSOFT_DRIVERS=null timeout 120 " +
+                           std::string(VARNOX_XVFB) + " " + command + " 2>&1";
+  return popen(line.c_str(), "r");
+}
+
+// Starts the demo, waits until it says it started, moves the mouse over its
+// window twice, takes a screenshot of it (shot.png) and presses Escape; then
+// prints the demo's output and "exit" with its exit code.
+constexpr const char* kDriveScript = R"(demo="$1"
+"$demo" > demo.out 2>&1 &
+pid=$!
+i=0
+until grep -q 'varnox_demo: started' demo.out; do
+  i=$((i + 1)); if [ $i -gt 900 ] || ! kill -0 $pid 2>/dev/null; then break; fi; sleep 0.1
+done
+w=$(xdotool search --name '^Varnox demo$' 2>/dev/null | head -1)
+if [ -n "$w" ]; then
+  sleep 0.5; xdotool mousemove --window "$w" 300 200 2>/dev/null
+  sleep 0.3; xdotool mousemove --window "$w" 320 220 2>/dev/null
+  sleep 2; import -window root shot.png
+  xdotool key --window "$w" Escape 2>/dev/null
+fi
+wait $pid
+code=$?
+cat demo.out
+echo "exit $code"
+)";
+
+// The lines of the output that report an error of any kind.
+std::string error_lines(const std::string& output) {
+  std::string lines;
+  std::size_t begin = 0;
+  while (begin < output.size()) {
+    std::size_t end = output.find('\n', begin);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(begin, end - begin);
+    if (line.find("rror") != std::string::npos) lines += line + "\n";
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// The generated data folder, written once for the suite.
+class EngineDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<TempDataRoot>();
+    ASSERT_EQ(datagen::generate_data(folder_->path().string() + "/").error, "");
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  static FILE* start(const std::string& args) {
+    return start_on_own_display(folder_->path().string(), std::string(VARNOX_DEMO) + " " + args);
+  }
+
+  static std::unique_ptr<TempDataRoot> folder_;
+};
+
+std::unique_ptr<TempDataRoot> EngineDemo::folder_;
+
+}  // namespace
+
+TEST_F(EngineDemo, RunsItsFramesOnTheDesktopAndShutsDownCleanly) {
+  const DemoRun run = finish(start("--frames 120"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("varnox_demo: 120 frames, pointer thread not started, 0 loads in "
+                            "flight"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(error_lines(run.output), "");
+  // The engine's settings, written with their defaults.
+  const std::string cfg = folder_->read("cfg/basic_engine.ini");
+  for (const char* key : {"autostart_newgame", "autostart_human_players", "autostart_ai_players"})
+    EXPECT_NE(cfg.find(key), std::string::npos) << cfg;
+}
+
+TEST_F(EngineDemo, DrawsBothEyesIntoTheSimulatedHeadset) {
+  const DemoRun run = finish(start("--headset --frames 120"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("varnox_demo: 120 frames, headset submits 240,"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(error_lines(run.output), "");
+}
+
+TEST_F(EngineDemo, ShowsItsDialogFollowsTheMouseAndEndsOnEscape) {
+  std::ofstream(folder_->path() / "drive.sh") << kDriveScript;
+  const DemoRun run = finish(
+      start_on_own_display(folder_->path().string(), "sh drive.sh " + std::string(VARNOX_DEMO)));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("varnox_demo: started"), std::string::npos) << run.output;
+  // More than the clear colour: the dialog, the hints and the sphere.
+  FILE* colours = popen("identify -format %k shot.png 2>/dev/null", "r");
+  char count[32] = {0};
+  ASSERT_TRUE(colours && std::fgets(count, sizeof count, colours));
+  pclose(colours);
+  EXPECT_GT(std::atoi(count), 10) << count;
+  EXPECT_NE(run.output.find("exit 0\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("pointer thread joined, 0 loads in flight"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(error_lines(run.output), "");
+}
