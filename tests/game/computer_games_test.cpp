@@ -1,0 +1,163 @@
+// Whole games of two computers through the engine's frame step on the
+// generated data folder, watched every frame for what a player would see go
+// wrong: a stroke under the cue's glide, balls that creep or overlap, one
+// ball passing through another, and the shot's contact records piling up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datagen/data_folder.h"
+#include "game/app/pool_engine.h"
+#include "input/frame_clock.h"
+#include "support/pool_play.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;
+// A game takes about 10 to 35 shots.
+constexpr int kShotCap = 400;
+// A shot records its drops and the cue ball's bounces and first touches:
+// a few dozen at most, whatever rests against what for however long.
+constexpr std::size_t kRecordBound = 100;
+// How far two balls may reach into each other beyond what they travel
+// toward each other in a frame: a contact is resolved a part of a frame
+// late, and balls squeezed together on the break may come to rest a few
+// millimetres into each other. A ball put onto another reaches much deeper.
+constexpr float kOverlap = 0.01f;
+
+bool active(const EventQueue& queue, const char* name) {
+  for (const Event* e : queue.events())
+    if (e && e->name() == name && e->active()) return true;
+  return false;
+}
+
+bool zero(const Vec3& v) {
+  return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
+}
+
+// The least distance between two points that move on straight lines from
+// a0 to a1 and from b0 to b1 over the same time.
+float closest_approach(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1) {
+  const Vec3 d0 = a0 - b0;
+  const Vec3 dd = (a1 - b1) - d0;
+  const float len2 = dot(dd, dd);
+  const float t = len2 > 0.0f ? std::clamp(-dot(d0, dd) / len2, 0.0f, 1.0f) : 0.0f;
+  return norm(d0 + dd * t);
+}
+
+// What the check of a frame needs of the frame before.
+struct Snapshot {
+  std::vector<Vec3> position;
+  std::vector<char> on_table;
+  bool shot = false;
+};
+
+class ComputerGames : public datagen_test::DataFolderTest {
+ protected:
+  void SetUp() override { testing_support::ready_for_play(engine, clock); }
+
+  void frame() { testing_support::play_frame(engine, now, kFrame); }
+
+  // In play, or the cue ball held out of the pockets (ball in hand).
+  bool on_table(std::size_t i) const {
+    const Ball& b = engine.balls[i];
+    if (b.enable_update()) return true;
+    if (i != 0) return false;
+    for (const Pocket& p : engine.table.pockets)
+      if (norm(b.position - p.position) < p.radius) return false;
+    return true;
+  }
+
+  Snapshot snapshot() const {
+    Snapshot s;
+    for (std::size_t i = 0; i < engine.balls.size(); ++i) {
+      s.position.push_back(engine.balls[i].position);
+      s.on_table.push_back(on_table(i));
+    }
+    s.shot = engine.rules->shot_in_progress;
+    return s;
+  }
+
+  // Everything that must hold after a frame that followed `before` in the
+  // same game.
+  void check_frame(const Snapshot& before, const std::string& at) {
+    const EventQueue& q = engine.gametime_queue();
+    if (active(q, PoolEngine::kStrokeEvent) &&
+        (active(q, PoolEngine::kGlideEvents[0]) || active(q, PoolEngine::kGlideEvents[1])))
+      ADD_FAILURE() << at << ": the stroke runs under the cue's glide";
+    if (engine.rules->events.size() > kRecordBound)
+      ADD_FAILURE() << at << ": " << engine.rules->events.size() << " contact records";
+    const bool between_shots = !before.shot && !engine.rules->shot_in_progress;
+    const std::size_t n = engine.balls.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Ball& a = engine.balls[i];
+      if (!on_table(i)) continue;
+      const bool stays = before.on_table[i];
+      if (zero(a.velocity) && zero(a.angular_velocity) && (!zero(a.force) || !zero(a.torque)))
+        ADD_FAILURE() << at << ": ball " << i << " at rest under a force or torque";
+      if (stays && between_shots && a.position != before.position[i])
+        ADD_FAILURE() << at << ": ball " << i << " moved " << norm(a.position - before.position[i])
+                      << " m between shots";
+      for (std::size_t j = i + 1; j < n; ++j) {
+        if (!on_table(j)) continue;
+        const Ball& b = engine.balls[j];
+        const float contact = a.radius + b.radius;
+        const float overlap = contact - norm(a.position - b.position);
+        const float allowed = kOverlap + 2.0f * norm(a.velocity - b.velocity) * float(kFrame);
+        if (overlap > allowed)
+          ADD_FAILURE() << at << ": balls " << i << " and " << j << " " << overlap
+                        << " m into each other";
+        if (!stays || !before.on_table[j]) continue;
+        const float least =
+            closest_approach(before.position[i], a.position, before.position[j], b.position);
+        if (least < 0.5f * contact)
+          ADD_FAILURE() << at << ": ball " << i << " passed through ball " << j << " (centres "
+                        << least << " m apart)";
+      }
+    }
+  }
+
+  // One game from the rack to its winner (or a scratch on the break, which
+  // racks again) with the random draws of the rack, free spots and pair
+  // order seeded.
+  void play(std::uint64_t seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    engine.rack_random.engine().seed(seed);
+    engine.spot_random.engine().seed(seed + 1);
+    engine.pair_order_random.engine().seed(seed + 2);
+    engine.difficulty.level = static_cast<int>(seed % 3);
+    engine.new_game(0, 2);
+    frame();
+    const GameRules& game = *engine.rules;
+    const std::uint64_t game_number = game.game_number;
+    int shots = 0;
+    Snapshot before = snapshot();
+    while (shots < kShotCap && !HasFailure()) {
+      frame();
+      if (game.game_number != game_number) break;
+      if (game.shot_in_progress && !before.shot) ++shots;
+      check_frame(before, "shot " + std::to_string(shots));
+      before = snapshot();
+    }
+    EXPECT_LT(shots, kShotCap);
+  }
+
+  double now = 100.0;
+  FrameClock clock{[this] { return now; }};
+  PoolEngine engine;
+};
+
+TEST_F(ComputerGames, NoEarlyStrokeNoCreepingOverlappingOrGhostBallsAndBoundedRecords) {
+  std::ostringstream chatter;
+  std::streambuf* old = std::cout.rdbuf(chatter.rdbuf());
+  for (const std::uint64_t seed : {11u, 12u, 13u}) play(seed);
+  std::cout.rdbuf(old);
+}
+
+}  // namespace
