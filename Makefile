@@ -10,8 +10,9 @@
 # takes the README's picture (docs/screenshot.png) under a virtual X server,
 # `make soak` plays it for SOAK_MINUTES under random input (SOAK_SEED,
 # SOAK_SANITIZE=1 for the sanitized build, SOAK_SANITIZE=thread for the
-# ThreadSanitizer build) and fails on a crash, a hang, unclean output or
-# growing memory.
+# ThreadSanitizer build; SOAK_MODE=full-power for Human vs. Computer with
+# every human shot at full power) and fails on a crash, a hang, unclean
+# output or growing memory.
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
@@ -35,6 +36,7 @@ CTEST_ARGS ?=
 SOAK_MINUTES ?= 30
 SOAK_SEED ?=
 SOAK_SANITIZE ?= 0
+SOAK_MODE ?= random
 
 .PHONY: all data play screenshot soak deps test tsan bench fuzz fuzz-build clean
 
@@ -76,7 +78,7 @@ endif
 soak: deps
 	cmake -S . -B $(SOAK_DIR) $(SOAK_CONFIG)
 	cmake --build $(SOAK_DIR) -j $(JOBS) --target talvorin32 data swap_counter
-	./scripts/soak.py --build $(SOAK_DIR) --minutes $(SOAK_MINUTES) \
+	./scripts/soak.py --build $(SOAK_DIR) --minutes $(SOAK_MINUTES) --mode $(SOAK_MODE) \
 	  $(if $(SOAK_SEED),--seed $(SOAK_SEED)) $(SOAK_FLAGS)
 
 deps:

@@ -14,9 +14,17 @@ no clean run prints (tests/game/unclean_output.txt), or when its resident
 memory grows by more than 10% over the second half of the run. Frames are
 counted by libswap_counter.so, preloaded into the program.
 
+With --mode full-power the run plays one long Human vs. Computer evening
+instead: every shot of the human is struck at full power (the ball and the
+pocket the panels offer, the power slider at its top, "Shoot"), so that the
+cue ball goes down often and the computer plays many turns with the ball in
+hand; a question is answered, and a game that ended is followed by a new one.
+
 Usage: soak.py --build DIR [--minutes N] [--seed S] [--sanitized [address|thread]]
-(`make soak`, with SOAK_MINUTES, SOAK_SEED and SOAK_SANITIZE=1 for the build
-with AddressSanitizer and UBSan, SOAK_SANITIZE=thread for ThreadSanitizer's).
+               [--mode random|full-power]
+(`make soak`, with SOAK_MINUTES, SOAK_SEED, SOAK_MODE and SOAK_SANITIZE=1 for
+the build with AddressSanitizer and UBSan, SOAK_SANITIZE=thread for
+ThreadSanitizer's).
 """
 
 import argparse
@@ -87,6 +95,7 @@ class Output:
         self.lock = threading.Lock()
         self.unclean = []  # (seconds, stream, line)
         self.aims = []  # seconds of each "x err = " line
+        self.scratches = 0  # "Scratched" and "Table scratched" lines
         self.tail = {"stdout": [], "stderr": []}
         self.start = start
         self.threads = []
@@ -111,6 +120,8 @@ class Output:
                     del tail[:-40]
                     if name == "stdout" and line.startswith("x err = "):
                         self.aims.append(now)
+                    if name == "stdout" and line in ("Scratched", "Table scratched"):
+                        self.scratches += 1
                     if any(w in line for w in words):
                         self.unclean.append((now, name, line))
 
@@ -121,6 +132,10 @@ class Output:
     def aim_times(self):
         with self.lock:
             return list(self.aims)
+
+    def scratch_count(self):
+        with self.lock:
+            return self.scratches
 
     def unclean_lines(self):
         with self.lock:
@@ -521,6 +536,7 @@ class Soak:
         self.guarded = 0
         self.games = []  # (seconds, pairing)
         self.game_attempts = 0
+        self.strokes = 0  # full-power key runs
         self.rss = []  # (seconds, kB)
         self.menus = Menus()
         self.process = None
@@ -554,7 +570,8 @@ class Soak:
         self.display = Display()
         preload = [str(counter)]
         env = dict(self.display.env, TALVORIN_ROOT=str(self.folder / "data"),
-                   ALSOFT_DRIVERS="null", SWAP_COUNTER_FILE=str(self.folder / "swaps"),
+                   ALSOFT_DRIVERS=os.environ.get("ALSOFT_DRIVERS", "null"),
+                   SWAP_COUNTER_FILE=str(self.folder / "swaps"),
                    PATH=f"{bin_dir}:{os.environ.get('PATH', '')}")
         if self.args.sanitized:
             # The sanitizers' runtime comes first among the preloaded.
@@ -572,6 +589,13 @@ class Soak:
             # (tests/tsan.supp says why).
             env["TSAN_OPTIONS"] = (f"suppressions={THREAD_SUPPRESSIONS}:print_suppressions=0:"
                                    "halt_on_error=0:detect_deadlocks=0")
+        # The caller's own sanitizer options come last and win.
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
+            if os.environ.get(name) and name in env:
+                env[name] += ":" + os.environ[name]
+        # What the caller preloads (the C library's heap checks, say) comes
+        # after the run's own.
+        preload += os.environ.get("LD_PRELOAD", "").split()
         env["LD_PRELOAD"] = " ".join(preload)
         self.frames = Frames(self.folder / "swaps")
 
@@ -580,7 +604,8 @@ class Soak:
             f"{self.args.minutes:g} minutes on display {self.display.name}, "
             f"files in {self.folder}")
         self.started = time.monotonic()
-        self.process = subprocess.Popen([str(program)], env=env, stdin=subprocess.DEVNULL,
+        wrapper = self.args.wrapper.split() if self.args.wrapper else []
+        self.process = subprocess.Popen(wrapper + [str(program)], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         cwd=self.folder)
         self.output = Output(self.process, self.folder, self.unclean, self.started)
@@ -608,6 +633,12 @@ class Soak:
         log(f"FAIL at {self.seconds() / 60:.1f} min: {text}")
         self.failures.append(text)
         self.keep_screen(f"failure-{len(self.failures)}.png")
+
+    def note(self, text):
+        """Something the run met that is not a failure: logged now and
+        listed in the summary."""
+        log(f"note: {text}")
+        self.notes.append(text)
 
     def keep_screen(self, name):
         """The screen as it is, into the run's folder."""
@@ -848,36 +879,42 @@ class Soak:
                 return False
         return "Resume" in self.menus.names(self.settled_items())
 
-    def new_game(self):
-        """A new game of a random pairing, chosen through the menus."""
+    def new_game(self, pairing=None):
+        """A new game of the pairing (by its place in PAIRINGS; a random one
+        when None), chosen through the menus."""
         self.game_attempts += 1
-        pairing = self.rng.randrange(len(PAIRINGS))
+        if pairing is None:
+            pairing = self.rng.randrange(len(PAIRINGS))
         if not self.open_main_menu():
-            self.notes.append(f"{self.seconds() / 60:.1f} min: the main menu did not open")
+            self.note(f"{self.seconds() / 60:.1f} min: the main menu did not open")
             return
         if not self.press("Down", "New game"):
-            self.notes.append(f"{self.seconds() / 60:.1f} min: no \"New game\" after Down")
+            self.note(f"{self.seconds() / 60:.1f} min: no \"New game\" after Down")
             self.keep_screen(f"new-game-{self.game_attempts}.png")
             return
         # From here the keys walk a known menu: the new-game menu opens on
         # its first pairing, and each Down selects the next.
         for key in ["Return"] + ["Down"] * pairing:
             if not self.press_for_change(key):
-                self.notes.append(
+                self.note(
                     f"{self.seconds() / 60:.1f} min: {key} changed nothing on the way to "
                     f"{PAIRINGS[pairing]}")
                 self.keep_screen(f"new-game-{self.game_attempts}.png")
                 return
-        if self.quit_guarded():
-            self.notes.append(f"{self.seconds() / 60:.1f} min: {PAIRINGS[pairing]} looked like "
-                              f"\"Quit\" or a question's \"Yes\"")
+        # The first pairing is known by its look from the start; the others
+        # are let through only when nothing of "Quit" shows.
+        items = self.settled_items()
+        known = PAIRINGS[pairing] in self.menus.names(items)
+        if not known and self.quit_guarded():
+            self.note(f"{self.seconds() / 60:.1f} min: {PAIRINGS[pairing]} looked like "
+                      f"\"Quit\" or a question's \"Yes\"")
             self.keep_screen(f"new-game-{self.game_attempts}.png")
             return
         if self.press_for_change("Return"):
             self.games.append((self.seconds(), PAIRINGS[pairing]))
             log(f"{self.seconds() / 60:.1f} min: new game, {PAIRINGS[pairing]}")
         else:
-            self.notes.append(f"{self.seconds() / 60:.1f} min: {PAIRINGS[pairing]} did not start")
+            self.note(f"{self.seconds() / 60:.1f} min: {PAIRINGS[pairing]} did not start")
 
     def quit_through_menus(self):
         """Esc to the main menu, Up to "Quit", Enter, and Enter on "Yes"."""
@@ -933,6 +970,28 @@ class Soak:
         self.learn_menus()
         self.play_started = time.monotonic()
 
+        if self.args.mode == "full-power":
+            if not self.full_power_play(end):
+                return
+        elif not self.random_play(end):
+            return
+        self.play_ended = time.monotonic()
+        if not self.watch():
+            return
+        if not self.quit_through_menus():
+            return
+        try:
+            code = self.process.wait(QUIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.fail(f"still running {QUIT_SECONDS:.0f} s after \"Yes\"")
+            return
+        if code != 0:
+            what = f"signal {-code}" if code < 0 else f"exit code {code}"
+            self.fail(f"the program ended with {what} after \"Yes\"")
+
+    def random_play(self, end):
+        """Random input and, from time to time, a new game of a random
+        pairing, until `end`; False when the program went wrong."""
         next_game = time.monotonic() + self.rng.uniform(30.0, 90.0)
         next_look = time.monotonic() + MENU_LOOK_SECONDS
         while time.monotonic() < end:
@@ -951,19 +1010,55 @@ class Soak:
                 next_look = time.monotonic() + MENU_LOOK_SECONDS
             else:
                 self.random_input(in_intro=False)
-        self.play_ended = time.monotonic()
-        if not self.watch():
-            return
-        if not self.quit_through_menus():
-            return
-        try:
-            code = self.process.wait(QUIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.fail(f"still running {QUIT_SECONDS:.0f} s after \"Yes\"")
-            return
-        if code != 0:
-            what = f"signal {-code}" if code < 0 else f"exit code {code}"
-            self.fail(f"the program ended with {what} after \"Yes\"")
+        return True
+
+    # The keys of a human's shot at full power, from the first panel:
+    # "Choose ball" and "Choose pocket" take what they offer, Down goes to
+    # the power slider, Right pushes it to its top, Up goes back to "Shoot".
+    FULL_POWER_KEYS = ["Return", "Return", "Down"] + ["Right"] * 8 + ["Up", "Return"]
+    FULL_POWER_KEY_SECONDS = 0.7
+    IDLE_GAME_SECONDS = 120.0  # no panel for this long: a new game
+
+    def full_power_play(self, end):
+        """Human vs. Computer until `end`, every human shot struck at full
+        power; False when the program went wrong."""
+        self.new_game(PAIRINGS.index("Human vs. Computer"))
+        last_panel = time.monotonic()
+        while time.monotonic() < end:
+            if not self.pause(2.0):
+                return False
+            items = self.settled_items()
+            names = [n for n in self.menus.names(items) if n]
+            if any(n in MAIN_MENU or n in PAIRINGS for n in names):
+                # A menu left open by a new game that did not start.
+                self.window.key("Escape")
+                self.count("menu key")
+                continue
+            if not items:
+                # No panel and no aim of the computer for long: the game has
+                # ended (or waits for something this play does not give).
+                aims = self.output.aim_times()
+                last_aim = self.started + aims[-1] if aims else 0.0
+                if time.monotonic() - max(last_panel, last_aim) > self.IDLE_GAME_SECONDS:
+                    self.new_game(PAIRINGS.index("Human vs. Computer"))
+                    last_panel = time.monotonic()
+                continue
+            last_panel = time.monotonic()
+            if self.menus.looks_like_quit(items):
+                # A question ("Play again?" and the like) with its "Yes"
+                # selected: answered the other way, and a new game follows
+                # when no panel comes.
+                self.guarded += 1
+                self.window.key("Down")
+                self.count("arrow")
+                continue
+            for key in self.FULL_POWER_KEYS:
+                self.window.key(key)
+                self.count("full-power key")
+                if not self.pause(self.FULL_POWER_KEY_SECONDS):
+                    return False
+            self.strokes += 1
+        return True
 
     # -- the summary
 
@@ -976,7 +1071,7 @@ class Soak:
         evaluated = sum(1 for a, b in zip(aims, aims[1:])
                         if not any(a < g <= b for g, _ in self.games))
         lines = [f"minutes {minutes:.1f}, seed {self.args.seed}, "
-                 f"{self.build_kind()} build"]
+                 f"{self.build_kind()} build, {self.args.mode} play"]
         kinds = ", ".join(f"{k} {n}" for k, n in sorted(self.kinds.items()))
         lines.append(f"inputs sent {self.inputs} ({kinds}); Enter or click turned into Down "
                      f"before \"Quit\": {self.guarded}")
@@ -986,6 +1081,9 @@ class Soak:
                          f"{len(opened.read_text().splitlines())} times")
         lines.append(f"computer shots aimed {len(aims)}, shots evaluated {evaluated} "
                      f"(an aim followed by the next aim of the same game)")
+        if self.args.mode == "full-power":
+            lines.append(f"full-power key runs {self.strokes}, scratches announced "
+                         f"{self.output.scratch_count()}")
         pairings = ", ".join(f"{p} {sum(1 for _, q in self.games if q == p)}" for p in PAIRINGS)
         lines.append(f"new games through the menus {len(self.games)} of {self.game_attempts} "
                      f"tried ({pairings})")
@@ -1056,7 +1154,17 @@ def main():
     parser.add_argument("--sanitized", nargs="?", const="address", choices=["address", "thread"],
                         help="the program is built with AddressSanitizer and UBSan (address, "
                         "the default) or with ThreadSanitizer (thread)")
+    parser.add_argument("--mode", choices=["random", "full-power"], default="random",
+                        help="random input (the default), or Human vs. Computer with every "
+                        "human shot at full power")
+    parser.add_argument("--wrapper", default="",
+                        help="a command that runs the program (valgrind and its options, say)")
     args = parser.parse_args()
+    if args.wrapper:
+        # A program under a checker runs many times slower.
+        global START_SECONDS, HANG_SECONDS, QUIT_SECONDS
+        START_SECONDS, HANG_SECONDS, QUIT_SECONDS = (
+            10 * START_SECONDS, 10 * HANG_SECONDS, 4 * QUIT_SECONDS)
     if args.seed is None:
         args.seed = int.from_bytes(os.urandom(4), "little")
     for tool in ("Xvfb", "xdotool", "xwd", "convert"):
