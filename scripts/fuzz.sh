@@ -5,6 +5,9 @@
 #                           inputs kept under $FUZZ_DIR/corpus, crashes under
 #                           $FUZZ_DIR/artifacts
 #   fuzz.sh run SECONDS NAME  only the target fuzz_NAME
+# Every fuzz/<name>_fuzz.cpp must have its program $FUZZ_DIR/bin/fuzz_<name>:
+# one that was not built fails the run, so an empty or stale build folder
+# never passes for a replayed corpus.
 set -eu
 cd "$(dirname "$0")/.."
 FUZZ_DIR=${FUZZ_DIR:-build/fuzz}
@@ -14,12 +17,21 @@ seconds=${2:-60}
 only=${3:-}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+case $mode in
+  corpus | run) ;;
+  *) echo "usage: $0 corpus | run [SECONDS [NAME]]" >&2; exit 2 ;;
+esac
 
 status=0
-for bin in "$FUZZ_DIR"/bin/fuzz_*; do
-  [ -x "$bin" ] || continue
-  name=${bin##*/fuzz_}
+ran=0
+for source in fuzz/*_fuzz.cpp; do
+  [ -e "$source" ] || continue
+  name=${source##*/}
+  name=${name%_fuzz.cpp}
   [ -z "$only" ] || [ "$only" = "$name" ] || continue
+  ran=$((ran + 1))
+  bin=$FUZZ_DIR/bin/fuzz_$name
+  [ -x "$bin" ] || { echo "fuzz: $name FAILED: no program $bin (build it with make fuzz-build)"; status=1; continue; }
   seeds=fuzz/corpus/$name
   mkdir -p "$seeds"
   case $mode in
@@ -43,7 +55,9 @@ for bin in "$FUZZ_DIR"/bin/fuzz_*; do
         echo "fuzz: $name FAILED, reproducer in $artifacts:"; tail -n 40 "$FUZZ_DIR/$name.run.log"; status=1
       fi
       ;;
-    *) echo "usage: $0 corpus | run [SECONDS [NAME]]" >&2; exit 2 ;;
   esac
 done
+if [ $ran -eq 0 ]; then
+  echo "fuzz: no fuzz target${only:+ named $only} in fuzz/"; status=1
+fi
 exit $status

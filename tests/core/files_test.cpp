@@ -1,21 +1,22 @@
 #include "core/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "support/data_root.h"
+#include "support/file_size_limit.h"
 #include "support/unprivileged.h"
 
 using Strings = std::vector<std::string>;
+using testing_support::FileSizeLimit;
 using testing_support::TempDataRoot;
 
 TEST(ReadAllStr, StreamFormZeroFillsWhatTheStreamDoesNotDeliver) {
@@ -117,27 +118,6 @@ Strings folder_names(const fs::path& folder) {
   return names;
 }
 
-// While alive, files of this process cannot grow past `bytes`: a write past it
-// fails as on a full disk (the signal it would raise is ignored).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 }  // namespace
 
 TEST(ReplaceFile, TheOldContentStaysWholeUntilTheNewIsInPlace) {
@@ -180,11 +160,19 @@ TEST(ReplaceFile, ALinkStaysALinkAndADeviceIsWrittenIntoNotReplaced) {
   EXPECT_TRUE(fs::is_symlink("cfg/later.ini"));
   EXPECT_EQ(root.read("real/later.ini"), "a = 1\n");
 
-  if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
-  fs::create_symlink("/dev/null", "cfg/null.ini");
-  EXPECT_EQ(replace_file("cfg/null.ini", "a = 1\n"), 0);
-  EXPECT_TRUE(fs::is_symlink("cfg/null.ini"));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // What is no regular file, here a pipe of the test's own behind a link, is
+  // written into: its reader gets the text, and it stays a pipe.
+  ASSERT_EQ(::mkfifo("real/pipe", 0600), 0);
+  const int reader = ::open("real/pipe", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fs::create_symlink("../real/pipe", "cfg/pipe.ini");
+  EXPECT_EQ(replace_file("cfg/pipe.ini", "a = 1\n"), 0);
+  EXPECT_TRUE(fs::is_symlink("cfg/pipe.ini"));
+  EXPECT_TRUE(fs::is_fifo("real/pipe"));
+  char bytes[16] = {};
+  const ssize_t n = ::read(reader, bytes, sizeof bytes);
+  ::close(reader);
+  EXPECT_EQ(std::string(bytes, n > 0 ? static_cast<std::size_t>(n) : 0), "a = 1\n");
 }
 
 TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {

@@ -11,7 +11,9 @@
 
 #include "support/capture.h"
 #include "support/data_root.h"
+#include "support/file_size_limit.h"
 
+using testing_support::FileSizeLimit;
 using testing_support::OutputCapture;
 using testing_support::TempDataRoot;
 using Texts = std::map<std::string, std::string>;
@@ -453,9 +455,14 @@ TEST(ProgramCfg, AFileThatNeverEndsOrHasHugeOrBinaryLinesIsReadWithinLimits) {
 }
 
 TEST(ProgramCfg, SaveReportsAWriteThatNeverReachesTheDisk) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  OutputCapture capture;
-  EXPECT_EQ(ProgramCfg("a = 1").save("/dev/full"), 2);
+  TempDataRoot root;
+  root.write("cfg/t.ini", "old = 1\n");
+  {
+    // A disk that fills after four bytes of the new file.
+    FileSizeLimit full(4);
+    EXPECT_EQ(ProgramCfg("a = 1").save("cfg/t.ini"), 2);
+  }
+  EXPECT_EQ(root.read("cfg/t.ini"), "old = 1\n");
 }
 
 TEST(ProgramCfg, LookupMergeAndSelection) {

@@ -142,7 +142,11 @@ TEST_F(EngineDemo, DrawsBothEyesIntoTheSimulatedHeadset) {
   EXPECT_EQ(error_lines(run.output), "");
 }
 
-TEST_F(EngineDemo, ShowsItsDialogFollowsTheMouseAndEndsOnEscape) {
+// The dialog stands still in front of the viewer: with the menu open the
+// mouse moves the pointer over it, not the view. A mouse move starts the
+// pointer's thread, which only mouse motion over the window starts (the run
+// of frames alone reports it not started), and the way out joins it.
+TEST_F(EngineDemo, ShowsItsDialogAMouseMoveStartsThePointerAndEscapeEndsIt) {
   std::ofstream(folder_->path() / "drive.sh") << kDriveScript;
   const DemoRun run =
       finish(start_on_own_display(folder_->path().string(), "sh drive.sh " + demo()));

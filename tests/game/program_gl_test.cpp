@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "core/program_cfg.h"
 #include "datagen/data_folder.h"
 #include "game/program_output.h"
+#include "net/tcpip.h"
 #include "support/capture.h"
 #include "support/child_process.h"
 #include "support/gl/own_display.h"
@@ -85,11 +87,26 @@ class GameProgram : public datagen_test::DataFolderTest {
   static constexpr double kStartSeconds = 90.0;
 
   // Answers the error box of a run that fails (captioned "Error" unless
-  // given), and its exit code.
+  // given) with Return, as a player does, and gives the run's exit code. The
+  // box waits for the player, as it would on a desktop; a run that shows no
+  // box, or ends without waiting for it, fails the test (no exit code).
   static std::optional<int> answer_the_error_box(ChildProcess& game,
                                                  const std::string& caption = "Error") {
-    const unsigned long box = testing_support::wait_for_window(caption, kStartSeconds);
-    if (box == 0) return game.wait(0.0);
+    unsigned long box = 0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+    while (!box && game.running() && std::chrono::steady_clock::now() < deadline)
+      box = testing_support::wait_for_window(caption, 0.25);
+    // A box shown just before a run that ends anyway.
+    if (!box) box = testing_support::wait_for_window(caption, 0.0);
+    if (!box) {
+      ADD_FAILURE() << "no box captioned \"" << caption << "\" showed\n" << game.err();
+      return std::nullopt;
+    }
+    if (game.wait(0.5)) {
+      ADD_FAILURE() << "the run ended without waiting for its box\n" << game.err();
+      return std::nullopt;
+    }
     std::optional<int> code;
     // A key that comes before the box reads its keys is pressed again.
     for (int attempt = 0; attempt < 20 && !code; ++attempt) {
@@ -154,36 +171,13 @@ TEST_F(GameProgram, OpensItsWindowRunsFramesAndEndsWhenTheWindowCloses) {
   EXPECT_EQ(engine["autostart_ai_players"].str(), "2");
 }
 
-TEST_F(GameProgram, OldOpenGLEndsWithItsMessageAndCodeOne) {
-  ChildProcess game({TALVORIN_PROGRAM}, environment({{"MESA_GL_VERSION_OVERRIDE", "3.3"}}));
-  // The box waits for the player, as it would on a desktop.
-  const unsigned long box = testing_support::wait_for_window("Error", kStartSeconds);
-  ASSERT_NE(box, 0u) << game.err();
-  EXPECT_FALSE(game.wait(0.5));
-  // A key that comes before the box reads its keys is pressed again.
-  std::optional<int> code;
-  for (int attempt = 0; attempt < 20 && !code; ++attempt) {
-    testing_support::press_keys(box, "Return");
-    code = game.wait(1.5);
-  }
-  ASSERT_TRUE(code) << game.err();
-  EXPECT_EQ(*code, 1);
-  EXPECT_NE(game.err().find("Error: OpenGL Error: Version 4.5.0 required (detected version 3.3).\n"
-                            "Please try updating your graphics drivers, or use another hardware "
-                            "configuration. Contact technical support if the problem persists.\n"),
-            std::string::npos)
-      << game.err();
-  // The main loop never ran.
-  EXPECT_EQ(program_output::lines_with(game.err(), {"IdleF()", "DisplayF()"}), "");
-  EXPECT_EQ(program_output::sanitizer_lines(game.err()), "");
-}
-
 // The start-up steps that end the program on a player's machine, each with
 // its exit code and its message: no display and a display without OpenGL
-// (freeglut's own lines), and a driver whose shading language is older than
-// the game's programs, so that the scene's set-up after GLEW fails (its box,
-// captioned with its text). An old OpenGL and an incomplete data folder
-// have tests of their own.
+// (freeglut's own lines, no box), an OpenGL older than 4.5 (its box), and a
+// driver whose shading language is older than the game's programs, so that
+// the scene's set-up after GLEW fails (its box, captioned with its text). A
+// case with a box fails when none shows. An incomplete data folder has a
+// test of its own.
 TEST_F(GameProgram, AStartUpStepThatFailsEndsTheProgramWithItsCodeAndMessage) {
   const std::string post_glew = "Error post-GLEW intialization.\nPlease contact technical support.";
   const struct {
@@ -206,6 +200,14 @@ TEST_F(GameProgram, AStartUpStepThatFailsEndsTheProgramWithItsCodeAndMessage) {
        std::nullopt,
        1,
        "freeglut (talvorin32): OpenGL GLX extension not supported by display '%s'\n"},
+      {"old OpenGL",
+       {{"MESA_GL_VERSION_OVERRIDE", "3.3"}},
+       std::nullopt,
+       "Error",
+       1,
+       "Error: OpenGL Error: Version 4.5.0 required (detected version 3.3).\n"
+       "Please try updating your graphics drivers, or use another hardware configuration. "
+       "Contact technical support if the problem persists.\n"},
       {"old shading language",
        {{"MESA_GL_VERSION_OVERRIDE", "4.5COMPAT"}, {"MESA_GLSL_VERSION_OVERRIDE", "110"}},
        std::nullopt,
@@ -284,12 +286,17 @@ class StartUpUpdateCheck : public GameProgram {
 TEST_F(StartUpUpdateCheck, AServerThatDoesNotAnswerLetsTheStartUpGoOnAfterTheTimeOut) {
   auto server = serve({}, testing_support::LoopbackServer::End::stall);
   ASSERT_TRUE(server);
+  const auto started = std::chrono::steady_clock::now();
   const auto game = start();
   EXPECT_EQ(server->request().rfind(kRequest, 0), 0u) << server->request();
   // Nothing came within the time-out: no version, no question, and the game
   // starts.
   const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
   ASSERT_NE(window, 0u) << game->err();
+  // It waited the network's time-out for the reply before going on: its
+  // window showed no sooner.
+  const std::chrono::duration<double> start_up = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(start_up.count(), TCPIPBase::timeout());
   EXPECT_EQ(program_output::lines_with(game->out(), {"Local version", "Update version"}), "");
   const std::optional<int> code = close_window(*game, window);
   ASSERT_TRUE(code) << game->err();

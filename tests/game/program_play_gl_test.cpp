@@ -3,7 +3,7 @@
 // its own output from its intro to a game of two computers and a
 // computer's aim, a new game against the computer whose break is played
 // with Enter alone, then quit with the keys a player presses; and a human's
-// shot taken back step by step with Delete.
+// shot taken back step by step with Delete, then quit the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,9 +81,9 @@ bool key_cap(std::uint32_t p) {
   return std::min({r, g, b}) >= 180 && std::max({r, g, b}) - std::min({r, g, b}) <= 25;
 }
 
-// The dialog that shows a selected item: where its green is (one dialog:
-// all of it within a dialog's size, however far the dialog stands), and
-// whether a key picture stands just right of it, level with it.
+// The selected item of the dialog that takes the keys: where its green
+// text is, and whether the Enter key's picture stands just right of it,
+// level with it.
 struct Panel {
   testing_support::Box box;
   int green = 0;
@@ -106,17 +106,80 @@ int count(const testing_support::Image& image, bool (*test)(std::uint32_t)) {
   return static_cast<int>(std::count_if(image.pixels.begin(), image.pixels.end(), test));
 }
 
+// The boxes of the separate patches of pixels for which the test holds:
+// the rows that hold such pixels make bands (a gap of more than four rows
+// ends one), and within a band the columns that hold them make runs (a gap
+// wider than the band is high ends one; the space between words is
+// narrower), so that one item's text is one box.
+std::vector<testing_support::Box> patches(const Image& image, bool (*test)(std::uint32_t)) {
+  std::vector<testing_support::Box> boxes;
+  const auto row_holds = [&](int y) {
+    for (int x = 0; x < image.width; ++x)
+      if (test(image.at(x, y))) return true;
+    return false;
+  };
+  for (int y = 0; y < image.height;) {
+    if (!row_holds(y)) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    for (int gap = 0, row = y + 1; row < image.height && gap <= 4; ++row) {
+      if (row_holds(row)) {
+        end = row;
+        gap = 0;
+      } else {
+        ++gap;
+      }
+    }
+    const int band_height = end - y + 1;
+    testing_support::Box run;
+    for (int x = 0; x < image.width; ++x) {
+      int top = -1, bottom = -1;
+      for (int row = y; row <= end; ++row)
+        if (test(image.at(x, row))) {
+          if (top < 0) top = row;
+          bottom = row;
+        }
+      if (top < 0) {
+        if (!run.empty() && x - run.x1 > band_height) {
+          boxes.push_back(run);
+          run = {};
+        }
+        continue;
+      }
+      if (run.empty()) run = {x, top, x, bottom};
+      run.x1 = x;
+      run.y0 = std::min(run.y0, top);
+      run.y1 = std::max(run.y1, bottom);
+    }
+    if (!run.empty()) boxes.push_back(run);
+    y = end + 1;
+  }
+  return boxes;
+}
+
+// Of the green item texts on the screen (a wizard's step stays lit behind
+// an open menu), the one with the Enter key's picture beside it, within a
+// dialog's size however far the dialog stands; none when no text, or more
+// than one, has the picture.
 Panel selected_panel(const testing_support::Image& image) {
-  Panel panel;
-  const testing_support::Box box = testing_support::bounding_box(image, selected_green);
-  if (box.empty() || box.width() > image.width * 2 / 5 || box.height() > image.height / 8)
-    return panel;
-  panel.box = box;
-  panel.green = count(image.crop(box.x0, box.y0, box.width(), box.height()), selected_green);
-  const testing_support::Image right =
-      image.crop(box.x1 + 1, box.y0, 3 * box.height(), box.height());
-  panel.key_picture = count(right, key_cap) >= 8;
-  return panel;
+  Panel found;
+  int with_picture = 0;
+  for (const testing_support::Box& box : patches(image, selected_green)) {
+    if (box.width() > image.width * 2 / 5 || box.height() > image.height / 8) continue;
+    Panel panel;
+    panel.box = box;
+    panel.green = count(image.crop(box.x0, box.y0, box.width(), box.height()), selected_green);
+    const testing_support::Image right =
+        image.crop(box.x1 + 1, box.y0, 3 * box.height(), box.height());
+    panel.key_picture = count(right, key_cap) >= 8;
+    if (panel.one() && panel.key_picture) {
+      found = panel;
+      ++with_picture;
+    }
+  }
+  return with_picture == 1 ? found : Panel{};
 }
 
 // How many lines of the text start with the prefix.
@@ -217,8 +280,8 @@ class GamePlay : public datagen_test::DataFolderTest {
   static constexpr double kStartSeconds = 120.0;
 
   void SetUp() override {
-    ASSERT_EQ(std::system("command -v Xvfb xwd xdotool >/dev/null 2>&1"), 0)
-        << "Xvfb, xwd or xdotool missing (scripts/deps.sh installs them)";
+    ASSERT_EQ(testing_support::missing_commands({"Xvfb", "xwd", "xdotool"}), "")
+        << "missing (scripts/deps.sh installs them)";
     // A screen that just holds the window at the size "video_settings"
     // stores, 1280x720, where freeglut puts it: less to dump per
     // screenshot.
@@ -269,18 +332,29 @@ class GamePlay : public datagen_test::DataFolderTest {
     return file ? count : 0;
   }
 
-  // Whether two different frames of the window (the swap counter tells
-  // them apart) show the same picture, within the seconds: nothing moves on
-  // the screen.
-  bool stands_still(unsigned long window, double seconds) {
+  // Two different frames of the window (the swap counter tells them apart)
+  // that show the same picture within the seconds, nothing moving on the
+  // screen: the later of the two, or nothing when the screen still moved
+  // at the end or the program ended.
+  std::optional<Image> still_frame(unsigned long window, double seconds) {
     const Clock::time_point start = Clock::now();
     while (seconds_since(start) < seconds && game_->running()) {
-      const auto frames = two_frames(window);
-      if (!frames) return false;
+      auto frames = two_frames(window);
+      if (!frames) return std::nullopt;
       keep(Frame{seconds_since(shown_), frames->second}, "still");
-      if (changed(frames->first, frames->second) < kMoving) return true;
+      if (changed(frames->first, frames->second) < kMoving) return std::move(frames->second);
     }
-    return false;
+    return std::nullopt;
+  }
+
+  // Whether the program drew the frames after the count `since` of its
+  // swaps, within a minute: an event sent before that count was taken has
+  // been handled, and its effect drawn, by then.
+  bool frames_after(std::uint64_t since, std::uint64_t frames) {
+    const Clock::time_point start = Clock::now();
+    while (swaps() < since + frames && game_->running() && seconds_since(start) < 60.0)
+      sleep_for(0.05);
+    return swaps() >= since + frames;
   }
 
   // A screenshot of the window, and another of a later frame: at least two
@@ -310,29 +384,54 @@ class GamePlay : public datagen_test::DataFolderTest {
   // moving (the view, the cue's glide into the aim) has come to rest, so
   // that the next key starts from a settled screen. A key that came before
   // the program took keys is sent again, up to `sends` times. The panel
-  // shown at rest, or nothing.
+  // shown at rest, or nothing when none showed or the screen never settled.
   std::optional<Panel> key_shows(unsigned long window, const char* key, const char* name,
                                  int sends = 1) {
     for (int sent = 0; sent < sends; ++sent) {
       const Panel before = panel_now(window);
       if (!testing_support::send_keys(window, key)) return std::nullopt;
-      Panel seen;
       if (watch(window, 30.0, [&](const Frame& f) {
             keep(f, name);
-            seen = selected_panel(f.image);
+            const Panel seen = selected_panel(f.image);
             return seen.one() && seen.key_picture && seen.differs_from(before);
           }))
-        return settled(window, seen);
+        return settled(window);
     }
     return std::nullopt;
   }
 
-  // The panel once the screen stands still (or after 10 s): `seen` when
-  // none shows then.
-  Panel settled(unsigned long window, const Panel& seen) {
-    stands_still(window, 10.0);
-    const Panel now = panel_now(window);
-    return now.one() && now.key_picture ? now : seen;
+  // The selected panel, with the Enter key's picture beside it, once the
+  // screen stands still; nothing when it still moves after a minute (the
+  // sanitized build draws a few frames a second, and below 30 frames a
+  // second the cue's glide takes longer than its 3 s) or no such panel
+  // shows at rest.
+  std::optional<Panel> settled(unsigned long window) {
+    const std::optional<Image> still = still_frame(window, 60.0);
+    if (!still) return std::nullopt;
+    const Panel panel = selected_panel(*still);
+    if (!panel.one() || !panel.key_picture) return std::nullopt;
+    return panel;
+  }
+
+  // From the main menu's keys, as a player quits during a game: Esc, down
+  // from "Resume" to "Quit", one key at a time, Enter for the confirmation
+  // in the menu's place and Enter on its "Yes"; then the exit code 0, which
+  // only the menus' Quit gives, with no OpenGL error, missing data or
+  // sanitizer report (leaks included) in the output.
+  void quit_from_the_main_menu(unsigned long window) {
+    ASSERT_TRUE(key_shows(window, "Escape", "main_menu_to_quit")) << "Esc shows no menu";
+    for (const char* name : {"new_game_in_menu", "options", "about", "quit"})
+      ASSERT_TRUE(key_shows(window, "Down", name)) << "Down shows no " << name;
+    ASSERT_TRUE(key_shows(window, "Return", "confirm_quit"))
+        << "Enter on \"Quit\" shows no question";
+    ASSERT_TRUE(testing_support::send_keys(window, "Return"));
+    const std::optional<int> code = game_->wait(60.0);
+    ASSERT_TRUE(code) << game_->err();
+    EXPECT_EQ(*code, 0) << game_->err();
+    const std::string out = game_->out(), err = game_->err();
+    EXPECT_EQ(program_output::gl_error_lines(err), "");
+    EXPECT_EQ(program_output::missing_data_lines(out + err), "");
+    EXPECT_EQ(program_output::sanitizer_lines(err), "");
   }
 
   // Screenshots of the window until the test holds for one (true) or the
@@ -470,13 +569,11 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
     return false;
   });
 
-  // Esc opens the main menu (the menus take keys once the intro is over);
-  // down from "Resume" to "Quit", one key at a time; Enter opens the
-  // confirmation in the menu's place, and Enter on its "Yes" ends the game
-  // with exit code 0, which only the menus' Quit gives. The menu shows in
-  // front of the viewer wherever the camera of the computer's shot has
-  // carried the view: its highlighted item in green with the Enter key's
-  // picture beside it. Each key waits for the one before it to show.
+  // Esc opens the main menu (the menus take keys once the intro is over).
+  // The menu shows in front of the viewer wherever the camera of the
+  // computer's shot has carried the view: its highlighted item in green
+  // with the Enter key's picture beside it. Each key waits for the one
+  // before it to show.
   ASSERT_TRUE(key_shows(window, "Escape", "main_menu", 3))
       << "Esc in the computers' game shows no menu";
 
@@ -496,7 +593,7 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   // Once the cue has glided into the aim the human's turn stands still on
   // the screen: two different frames of it show the same picture. The
   // stroke and the break move it, screenshot after screenshot.
-  ASSERT_TRUE(stands_still(window, 60.0)) << "the human's turn does not stand still";
+  ASSERT_TRUE(still_frame(window, 60.0)) << "the human's turn does not stand still";
   ASSERT_TRUE(testing_support::send_keys(window, "Return"));
   int moving = 0;
   std::string shares;
@@ -513,22 +610,8 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   });
   EXPECT_GE(moving, 4) << "Enter on \"Shoot\" did not strike: " << shares;
 
-  // Esc during the shot: the main menu, down to its end, the confirmation
-  // and its "Yes".
-  ASSERT_TRUE(key_shows(window, "Escape", "main_menu_in_game"))
-      << "Esc during the shot shows no menu";
-  for (const char* name : {"new_game_in_game", "options", "about", "quit"})
-    ASSERT_TRUE(key_shows(window, "Down", name)) << "Down shows no " << name;
-  ASSERT_TRUE(key_shows(window, "Return", "confirm_quit")) << "Enter on \"Quit\" shows no question";
-  ASSERT_TRUE(testing_support::send_keys(window, "Return"));
-
-  const std::optional<int> code = game_->wait(60.0);
-  ASSERT_TRUE(code) << game_->err();
-  EXPECT_EQ(*code, 0) << game_->err();
-  const std::string out = game_->out(), err = game_->err();
-  EXPECT_EQ(program_output::gl_error_lines(err), "");
-  EXPECT_EQ(program_output::missing_data_lines(out + err), "");
-  EXPECT_EQ(program_output::sanitizer_lines(err), "");
+  // Esc during the shot, and out through the menu.
+  quit_from_the_main_menu(window);
 }
 
 TEST_F(GamePlay, DeleteAtEachStepOfAHumansShotLeavesOnePanelThatTakesEnter) {
@@ -544,50 +627,77 @@ TEST_F(GamePlay, DeleteAtEachStepOfAHumansShotLeavesOnePanelThatTakesEnter) {
   ASSERT_TRUE(key_shows(window, "Down", "new_game_selected")) << "Down shows no \"New game\"";
   const std::optional<Panel> menu = key_shows(window, "Return", "new_game_type");
   ASSERT_TRUE(menu) << "Enter shows no pairings";
+
   // The human's turn shows one panel, its button selected and the Enter
-  // picture beside it; after each key, the panel of the step, alone, and
-  // moved where a step's panel goes to.
+  // picture beside it. Each key is checked for what it did: a key that
+  // changes the step shows a panel other than the last one; a key that
+  // leaves the panel where it is is looked at only once the program has
+  // drawn frames after it, so its effect, or its lack of one, shows. Then
+  // the screen must come to rest on one panel, and a step gone back to
+  // shows its panel where that step's panel first stood.
+  enum Step { ball, pocket, shoot };
+  std::optional<Panel> first[3];
   Panel last = *menu;
-  ASSERT_TRUE(testing_support::send_keys(window, "Return"));
-  const auto one_panel = [&](const char* name, bool moved) {
-    Panel seen;
-    const bool shown = watch(window, 30.0, [&](const Frame& f) {
-      keep(f, name);
-      seen = selected_panel(f.image);
-      if (!seen.one() || !seen.key_picture) return false;
-      return !moved || std::abs(seen.centre_x() - last.centre_x()) +
-                               std::abs(seen.centre_y() - last.centre_y()) >
-                           20;
-    });
-    // The next key starts from the screen at rest.
-    last = shown ? settled(window, seen) : seen;
-    return shown;
+  const auto step_shows = [&](const char* key, const char* name, Step step, bool moves, bool back) {
+    if (!testing_support::send_keys(window, key)) {
+      ADD_FAILURE() << "xdotool sent no " << key;
+      return false;
+    }
+    if (moves) {
+      const bool shown = watch(window, 30.0, [&](const Frame& f) {
+        keep(f, name);
+        const Panel seen = selected_panel(f.image);
+        return seen.one() && seen.key_picture && seen.differs_from(last);
+      });
+      if (!shown) {
+        ADD_FAILURE() << key << " shows no panel other than the last one";
+        return false;
+      }
+    } else if (!frames_after(swaps(), 5)) {
+      ADD_FAILURE() << "no frames drawn after " << key;
+      return false;
+    }
+    const std::optional<Panel> rest = settled(window);
+    if (!rest) {
+      ADD_FAILURE() << "after " << key
+                    << " the screen does not come to rest on one panel with the Enter picture";
+      return false;
+    }
+    if (back && first[step] && rest->differs_from(*first[step])) {
+      ADD_FAILURE() << "after " << key << " the panel stands elsewhere than its step's did";
+      return false;
+    }
+    if (!first[step]) first[step] = *rest;
+    last = *rest;
+    return true;
   };
-  ASSERT_TRUE(one_panel("choose_ball", true)) << game_->out();
+  ASSERT_TRUE(step_shows("Return", "choose_ball", ball, true, false)) << game_->out();
   // Forward to "Shoot", then Delete back at each step: each undone step
-  // clears its choice, so each panel goes back to where it last stood.
-  // Every key but the last Delete and the arrow moves the panel, so no
-  // check can pass on the frame before its key took effect; back at
-  // "Choose ball" nothing is chosen: an arrow chooses, and Enter goes on.
+  // clears its choice, and its panel goes back to where it stood. Delete at
+  // "Choose ball", where the turn began, changes nothing; back there nothing
+  // is chosen: an arrow chooses, and Enter goes on.
   const struct {
     const char* key;
     const char* name;  // the step it leads to, for a failure's frames
+    Step step;
     bool moves;
+    bool back;
   } steps[] = {
-      {"Return", "choose_pocket", true},
-      {"Return", "shoot", true},
-      {"Delete", "choose_pocket_from_shoot", true},
-      {"Delete", "choose_ball_from_choose_pocket", true},
-      {"Delete", "choose_ball_kept", false},  // the turn began there
-      {"Right", "choose_ball_again", false},
-      {"Return", "choose_pocket_again", true},
+      {"Return", "choose_pocket", pocket, true, false},
+      {"Return", "shoot", shoot, true, false},
+      {"Delete", "choose_pocket_from_shoot", pocket, true, true},
+      {"Delete", "choose_ball_from_choose_pocket", ball, true, true},
+      {"Delete", "choose_ball_kept", ball, false, true},
+      {"Right", "choose_ball_again", ball, false, false},
+      {"Return", "choose_pocket_again", pocket, true, false},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
-    ASSERT_TRUE(testing_support::send_keys(window, step.key));
-    EXPECT_TRUE(one_panel(step.name, step.moves));
+    ASSERT_TRUE(step_shows(step.key, step.name, step.step, step.moves, step.back));
   }
-  EXPECT_EQ(program_output::gl_error_lines(game_->err()), "");
+
+  // The player quits as players do, and the run ends clean.
+  quit_from_the_main_menu(window);
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 
 #include <sstream>
 
-#include "core/files.h"
 #include "model_text.h"
 #include "models/obj_renderer.h"
 #include "support/capture.h"
 #include "support/data_root.h"
+#include "support/file_size_limit.h"
 
+using testing_support::FileSizeLimit;
 using testing_support::material_named;
 using testing_support::model_of;
 using testing_support::OutputCapture;
@@ -214,9 +215,11 @@ TEST(OBJWriterTest, FilesAndStreamFailures) {
   broken.setstate(std::ios::badbit);
   EXPECT_EQ(model.save(broken, OBJSaveOptions()), 1);
   EXPECT_EQ(model.save_mtl(broken), 1);
-  if (file_exists("/dev/full")) {
-    EXPECT_EQ(model.save("/dev/full", OBJSaveOptions()), 1);
-    EXPECT_EQ(model.save_mtl("/dev/full"), 1);
+  {
+    // A disk that fills after a few bytes of each file.
+    FileSizeLimit full(16);
+    EXPECT_EQ(model.save("models/full.obj", OBJSaveOptions()), 1);
+    EXPECT_EQ(model.save_mtl("models/full.mtl"), 1);
   }
 }
 

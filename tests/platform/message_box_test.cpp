@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/capture.h"
+#include "support/child_process.h"
 
 using namespace platform;
 
@@ -117,9 +118,8 @@ TEST(MessageBox, AHandlerSeesTheBoxAndChoosesTheAnswer) {
 // display or tool fails the test rather than passing it unseen.
 TEST(MessageBox, WithADisplayShowsABoxThePlayerAnswers) {
   ASSERT_TRUE(std::getenv("DISPLAY")) << "no X display: run under scripts/with-xvfb.sh";
-  ASSERT_FALSE(first_line("command -v xdotool").empty() ||
-               first_line("command -v xwininfo").empty())
-      << "no xdotool or xwininfo (scripts/deps.sh installs them)";
+  ASSERT_EQ(testing_support::missing_commands({"xdotool", "xwininfo"}), "")
+      << "missing (scripts/deps.sh installs them)";
   EXPECT_EQ(answer_real_box("Talvorin box test yes", MessageButtons::yes_no, "Return"),
             MessageAnswer::yes);
   EXPECT_EQ(answer_real_box("Talvorin box test cancel", MessageButtons::ok_cancel, "Escape"),

@@ -97,4 +97,14 @@ std::string ChildProcess::err() const {
   return read_file(err_path_);
 }
 
+std::string missing_commands(const std::vector<std::string>& names) {
+  std::string missing;
+  for (const std::string& name : names) {
+    // One name a question: `command -v a b` answers for its last name only.
+    const std::string command = "command -v '" + name + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) missing += (missing.empty() ? "" : ", ") + name;
+  }
+  return missing;
+}
+
 }  // namespace testing_support

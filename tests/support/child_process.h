@@ -41,4 +41,9 @@ class ChildProcess {
   std::string err_path_;
 };
 
+// The commands among the names that the shell finds nowhere on the PATH,
+// joined by ", " (empty when every one is there), so that a test that needs
+// outside tools names the one that is missing.
+std::string missing_commands(const std::vector<std::string>& names);
+
 }  // namespace testing_support

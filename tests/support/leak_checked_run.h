@@ -1,10 +1,9 @@
 // The environment of a program that an end-to-end test starts, so that its
-// leaks are seen: the test programs of the gl label run without leak
-// detection (the driver in their own process), the program under test runs
-// with it. The swap counter is preloaded (after the sanitizers' runtime in a
-// sanitized build): it keeps the OpenGL driver loaded until the report, so
-// the driver's own allocations are named by its module and suppressed in
-// tests/lsan.supp with the other leaks the program cannot free. Header-only:
+// leaks are seen. The swap counter is preloaded (after the sanitizers'
+// runtime in a sanitized build): it keeps the OpenGL driver loaded until
+// the report, so the driver's own allocations are named by its module and
+// suppressed in tests/lsan.supp with the other leaks the program cannot
+// free (the test programs themselves link the counter's hooks in). Header-only:
 // the test programs that start programs define SANITIZER_RUNTIME (empty
 // without sanitizers), SWAP_COUNTER and LSAN_SUPPRESSIONS.
 #pragma once

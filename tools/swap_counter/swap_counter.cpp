@@ -1,4 +1,5 @@
 // Counts the buffer swaps of the program it is preloaded into (LD_PRELOAD),
+// or linked into (an executable's definitions come before the libraries'),
 // so that a run watched from outside can tell the frames it draws and
 // whether it still draws at all. The count and the steady-clock time of the
 // latest swap (CLOCK_MONOTONIC, nanoseconds) are two little-endian 64-bit
