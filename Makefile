@@ -24,11 +24,13 @@ TSAN_DIR := build/tsan
 # room, table, cue and furniture while the frames run.
 TSAN_FILTER := LoadWorkers*:EngineLoading*:PointerThread*:EnginePointerThread*
 TSAN_GAME_FILTER := ModelHandOver*:ModelMaterials*:PoolSceneGL*:RoomLightGL*:RunningGame*
-# Reports of the driver's own threads, each with its reason. The lock-order
-# detector is off: the driver destroys mutexes its threads still hold, which
-# leaves the detector a lock it cannot let go and ends the run in its own
-# internal check (tests/tsan.supp says more).
-TSAN_OPTIONS_ALL := suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 detect_deadlocks=0
+# llvmpipe rasterizes on the calling thread (LP_NUM_THREADS=0), so the
+# driver starts no threads of its own and every thread ThreadSanitizer sees
+# is the program's: a race of a worker with the driver's code running on the
+# main thread is reported like any other. The lock-order detector is on.
+# tests/tsan.supp holds only what a run showed is needed, each entry with the
+# report it answers.
+TSAN_OPTIONS_ALL := suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 detect_deadlocks=1
 FUZZ_SECONDS ?= 60
 FUZZ_TARGET ?=
 XVFB := $(CURDIR)/scripts/with-xvfb.sh
@@ -94,7 +96,8 @@ test: deps
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DVARNOX_TSAN=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target engine_cpu_tests engine_gl_tests game_gl_tests
-	cd $(TSAN_DIR) && TSAN_OPTIONS="$(TSAN_OPTIONS_ALL)" ALSOFT_DRIVERS=null $(XVFB) sh -c \
+	cd $(TSAN_DIR) && TSAN_OPTIONS="$(TSAN_OPTIONS_ALL)" LP_NUM_THREADS=0 ALSOFT_DRIVERS=null \
+	  $(XVFB) sh -c \
 	  './bin/engine_cpu_tests --gtest_filter="$(TSAN_FILTER)" && \
 	   ./bin/engine_gl_tests --gtest_filter="$(TSAN_FILTER)" && \
 	   ./bin/game_gl_tests --gtest_filter="$(TSAN_GAME_FILTER)"'

@@ -585,10 +585,11 @@ class Soak:
             env["UBSAN_OPTIONS"] = "print_stacktrace=1"
         elif self.args.sanitized == "thread":
             # Every report goes to the output, where it makes the run unclean.
-            # The lock-order detector is off, as for `make tsan`
-            # (tests/tsan.supp says why).
+            # As for `make tsan`: the lock-order detector on, and llvmpipe
+            # rasterizing on the calling thread, so every thread is the program's.
             env["TSAN_OPTIONS"] = (f"suppressions={THREAD_SUPPRESSIONS}:print_suppressions=0:"
-                                   "halt_on_error=0:detect_deadlocks=0")
+                                   "halt_on_error=0:detect_deadlocks=1")
+            env["LP_NUM_THREADS"] = "0"
         # The caller's own sanitizer options come last and win.
         for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
             if os.environ.get(name) and name in env:

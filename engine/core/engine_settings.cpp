@@ -109,15 +109,21 @@ int EngineSettings::save_section(std::string name, bool) {
   const std::string path = root() + "cfg/" + name + extension_;
   // The merge goes into a copy, so that a failed write leaves memory untouched.
   ProgramCfg merged = has_section(name) ? sections_.at(name) : ProgramCfg("");
+  bool whole = true;
   if (file_exists(path)) {
     ProgramCfg on_disk("");
-    if (on_disk.load(path) == 0) {
+    if (on_disk.load(path, &whole) == 0) {
       for (const auto& [key, field] : on_disk.fields()) {
         if (!merged.contains(key)) merged.fields().emplace(key, field);
       }
     }
   }
-  const int result = merged.save(path);
+  // A file read only in part would lose, saved over, what the read did not
+  // reach.
+  if (!whole)
+    std::cerr << "Not saving over " << path << ": it goes on past the " << ProgramCfg::kMaxTextBytes
+              << " bytes a read takes" << std::endl;
+  const int result = whole ? merged.save(path) : kReadInPart;
   if (result == 0) {
     sections_[name] = std::move(merged);
     std::cerr << "EngineSettings::save_section(" << name << "): success. File: " << path

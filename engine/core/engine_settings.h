@@ -71,8 +71,12 @@ class EngineSettings {
   // Writes the section to root() + "cfg/" + name + ".ini", first taking over the
   // keys that only the file on disk holds (values in memory win). Reports the
   // outcome on the error stream and returns ProgramCfg::save's code: 0 written,
-  // 1 the file cannot be written, 2 the write failed on the way. On failure the
-  // section in memory is left as it was. The flag has no effect.
+  // 1 the file cannot be written, 2 the write failed on the way; or
+  // kReadInPart, without writing, when the file on disk goes on past what a
+  // read takes (ProgramCfg::kMaxTextBytes), so that what was not read stays.
+  // On failure the section in memory is left as it was. The flag has no
+  // effect.
+  static constexpr int kReadInPart = 3;
   int save_section(std::string name, bool flag = true);
 
   // Reads root() + name on a detached worker thread and calls done there with the

@@ -103,18 +103,26 @@ void remove_stale_temporaries(const fs::path& target) {
 }
 
 // A new file beside the target, created with the permissions a new file gets
-// (0666 less the umask); -1 when none can be made.
-int create_beside(const fs::path& target, std::string* name) {
+// (0666 less the umask); -1 when none can be made, with *error the reason.
+int create_beside(const fs::path& target, std::string* name, int* error) {
   static std::atomic<unsigned> counter{0};
+  *error = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
     *name = (target.parent_path() /
              ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
               std::to_string(counter++) + ".tmp"))
                 .string();
     const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *error = errno;
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Whether the folder refuses a new file for want of permission (EPERM: an
+// immutable folder), not for want of room, handles or a writable disk.
+bool refused_for_permission(int error) {
+  return error == EACCES || error == EPERM;
 }
 
 // The text written over what the file holds: 0, 1 when it does not open for
@@ -140,10 +148,16 @@ int replace_file(const std::string& path, const std::string& text) {
   if (exists && ::access(target.c_str(), W_OK) != 0) return 1;
   remove_stale_temporaries(target);
   std::string temporary;
-  const int fd = create_beside(target, &temporary);
-  // A folder that takes no new file still lets a writable file in it be
-  // written where it is, without the safety of the temporary.
-  if (fd < 0) return exists ? write_into(target, text) : 1;
+  int error = 0;
+  const int fd = create_beside(target, &temporary, &error);
+  if (fd < 0) {
+    // A folder that takes no new file still lets a writable file in it be
+    // written where it is, without the safety of the temporary. Any other
+    // failure (a full disk, a quota, too many open files) would leave a
+    // write in place cut to what fits: the file stays as it is.
+    if (exists && refused_for_permission(error)) return write_into(target, text);
+    return 1;
+  }
   const auto mode = static_cast<mode_t>(status.permissions() & fs::perms::mask);
   bool written = write_all(fd, text) && (!exists || ::fchmod(fd, mode) == 0) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;

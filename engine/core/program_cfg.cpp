@@ -98,7 +98,8 @@ int ProgramCfg::load(std::istream& in, std::vector<UnreadEntry>* unread, const s
       if (unread)
         unread->push_back({number, read.text,
                            "the text goes on past " + std::to_string(kMaxTextBytes) +
-                               " bytes; the rest is not read"});
+                               " bytes; the rest is not read",
+                           true});
       break;
     }
     if (!read.any) break;
@@ -124,12 +125,16 @@ int ProgramCfg::load(std::istream& in, std::vector<UnreadEntry>* unread, const s
   return 0;
 }
 
-int ProgramCfg::load(std::string path) {
+int ProgramCfg::load(std::string path, bool* whole) {
   std::ifstream in(path);
   if (!in) return -1;
   std::vector<UnreadEntry> unread;
   const int result = load(in, &unread, path);
-  for (const UnreadEntry& e : unread) report_setting(path, e.number, e.text, "left out: " + e.why);
+  if (whole) *whole = true;
+  for (const UnreadEntry& e : unread) {
+    report_setting(path, e.number, e.text, "left out: " + e.why);
+    if (whole && e.cut) *whole = false;
+  }
   return result;
 }
 

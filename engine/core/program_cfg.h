@@ -38,6 +38,7 @@ class ProgramCfg {
     std::size_t number = 0;
     std::string text;
     std::string why;
+    bool cut = false;  // the text goes on past kMaxTextBytes from here
   };
 
   // Reader: entries end at the entry separator; text from "//" on is a comment;
@@ -55,8 +56,10 @@ class ProgramCfg {
   // -1 when the file cannot be opened (silently), else 0. The entries left
   // out are reported on the error stream with the path and line number,
   // each once in the process's run however often the file is read; a line
-  // is shown by its first 60 bytes, control bytes as '?'.
-  int load(std::string path);
+  // is shown by its first 60 bytes, control bytes as '?'. *whole (when
+  // given) tells whether the text was read to its end, not cut at
+  // kMaxTextBytes.
+  int load(std::string path, bool* whole = nullptr);
   ProgramCfg& operator+=(std::string text);
 
   // Writer: 0 when written, 1 when the stream failed before the entries (or is

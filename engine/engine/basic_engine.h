@@ -212,14 +212,16 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   // owns; its completion, which makes the OpenGL objects and then calls
   // done, is handed to the main thread and queued on the real-time queue by
   // the frame step: it runs at the next frame's advance of that queue,
-  // completions in the order their workers handed them over. The caller
-  // keeps the texture or model alive and untouched until done has run.
+  // completions in the order their workers handed them over. A worker
+  // fills a texture or model of its own, which the caller's takes in the
+  // completion: the caller keeps its texture or model alive until done has
+  // run, and may draw it meanwhile (as it was) on the main thread.
 
   // <textures folder>/<file> read on a worker; decoded as PNG, made into
   // an OpenGL texture (GL_RGBA), its pixels emptied with free_pixels, on
   // the main thread. The file read's status: 0 started, -1 no such file.
   int load_tex(Texture& tex, std::string file, bool free_pixels, std::function<void()> done);
-  // The same, with the decoding on the worker.
+  // The same, with the decoding on the worker, into a texture of its own.
   int load_tex_async(Texture& tex, std::string file, bool free_pixels, std::function<void()> done);
   // The model that section file cfg/<section>.ini names under key (a
   // description file in cfg holding "obj_file" and the transform keys),

@@ -68,33 +68,39 @@ int BasicEngine::read_texture(Texture& tex, const std::string& file, bool free_p
                               std::function<void()> done, bool decode_on_worker) {
   LoadWorkers* workers = &load_workers_;
   Texture* target = &tex;
-  auto on_bytes = [workers, target, free_pixels, decode_on_worker,
+  const std::string name = settings_.textures_folder() + "/" + file;
+  const std::string path = settings_.root() + name;
+  auto on_bytes = [workers, target, path, free_pixels, decode_on_worker,
                    done = std::move(done)](const std::vector<unsigned char>& bytes) {
     if (workers->stopping()) return;
-    int decoded = 0;
-    if (decode_on_worker) decoded = target->load_png(bytes, false, false, true);
+    // The worker decodes into a texture of its own, which the caller's
+    // takes on the main thread: the frame may draw the caller's meanwhile.
+    auto decoded = std::make_shared<Texture>();
+    decoded->file_name() = path;
+    int result = 0;
+    if (decode_on_worker) result = decoded->load_png(bytes, false, false, true);
     // The main thread decodes from its own copy of the bytes.
     std::vector<unsigned char> png;
     if (!decode_on_worker) png = bytes;
     workers->hand_over(
-        [target, png = std::move(png), free_pixels, decode_on_worker, decoded, done] {
-          const int result = decode_on_worker ? decoded : target->load_png(png, false, false, true);
+        [target, decoded, png = std::move(png), free_pixels, decode_on_worker, result, done] {
+          const int decoded_here =
+              decode_on_worker ? result : decoded->load_png(png, false, false, true);
           // A picture that does not decode has been reported, with its file, by
           // the decoder; the texture is left as it was.
-          if (result == 0) {
+          if (decoded_here == 0) {
+            target->take_picture(std::move(*decoded));
             target->generate(GL_RGBA);
             if (free_pixels) target->clear_local();
           }
           if (done) done();
         });
   };
-  const std::string name = settings_.textures_folder() + "/" + file;
   std::function<void()> read;
   const int status = settings_.file_read(
       name, std::function<void(const std::vector<unsigned char>&)>(std::move(on_bytes)), &read);
   if (status != 0) return status;
-  // Named before the worker starts, which may report a failure with it.
-  tex.file_name() = settings_.root() + name;
+  tex.file_name() = path;
   return load_workers_.start(std::move(read)) ? 0 : kShuttingDown;
 }
 

@@ -32,6 +32,7 @@ void OBJRenderer::assign_fields(Self& to, Other&& from) {
   to.materials_ = std::forward<Other>(from).materials_;
   to.mtl_files_ = std::forward<Other>(from).mtl_files_;
   to.missing_materials_ = std::forward<Other>(from).missing_materials_;
+  to.named_missing_ = std::forward<Other>(from).named_missing_;
   to.opaque_attributes_ = std::forward<Other>(from).opaque_attributes_;
   to.transparent_attributes_ = std::forward<Other>(from).transparent_attributes_;
   to.loaded_ = from.loaded_;
@@ -467,11 +468,13 @@ WavefrontMTL& OBJRenderer::material(const std::string& name) {
 const WavefrontMTL& OBJRenderer::material(const std::string& name) const {
   for (const WavefrontMTL& m : materials_)
     if (m.name() == name) return m;
+  static const WavefrontMTL fallback;
+  // Drawing looks a name up every frame: it is named the first time only.
+  if (!named_missing_.insert(name).second) return fallback;
   std::cerr << "OBJRenderer::material() not found: " << name << std::endl;
   std::cerr << "Valid materials: ";
   for (const WavefrontMTL& m : materials_) std::cerr << m.name() << ", ";
   std::cerr << std::endl;
-  static const WavefrontMTL fallback;
   return fallback;
 }
 

@@ -75,13 +75,14 @@ class OBJRenderer : public VertexData, public SimpleOption {
   // The materials of every name in mtl_files(), found as given or inside the
   // load path; a default material stands in for a missing file. The number
   // of files that gave no material. When every file was read, the names the
-  // faces use that the files lack are named once (missing_materials()).
+  // faces use that the files lack are kept (missing_materials()).
   int load_mtl();
   // The material names the faces used that the material files lacked, all of
-  // them read, when the materials were last loaded: their faces are not
-  // drawn (a damaged file's invisible volume would cover the scene). Faces of
-  // any other name without a material (a model without material files, or
-  // with one that is missing) draw in the default material.
+  // them read, when the materials were last loaded ("None" for faces before
+  // any "usemtl"): their faces draw in the default material, and the first
+  // drawing names each with the const material() lookup. Faces of any other
+  // name without a material (a model without material files, or with one
+  // that is missing) draw in the default material without a word.
   const std::vector<std::string>& missing_materials() const { return missing_materials_; }
   int loaded() const { return loaded_; }
 
@@ -235,8 +236,11 @@ class OBJRenderer : public VertexData, public SimpleOption {
 
   // ---- Materials
 
-  // The first material of that name; otherwise a shared default material
-  // (the const form reports the miss on std::cerr).
+  // The first material of that name; otherwise a shared default material.
+  // The const form names a miss on std::cerr ("OBJRenderer::material() not
+  // found: <name>", then the valid names), the first time for each name in
+  // the model's life (copies carry what was named): drawing looks names up
+  // every frame.
   WavefrontMTL& material(const std::string& name);
   const WavefrontMTL& material(const std::string& name) const;
   WavefrontMTL& material(const OBJFace& face) { return material(face.material_name); }
@@ -387,12 +391,10 @@ class OBJRenderer : public VertexData, public SimpleOption {
   // Drops the entries of array that no face's selected list names.
   void clear_unused(std::vector<float>& array, AttributeType type);
   std::vector<std::string> materials_by_opacity(FaceList faces, bool opaque) const;
-  // The material of that name, else the default one, without a word: a name
-  // without a material was named when the materials were loaded, or has
-  // none to be named for (a model without material files).
+  // The material of that name, else the default one, without a word: for
+  // sorting by opacity, and for names with no material file to be named
+  // against (a model without material files, or whose file is missing).
   const WavefrontMTL& material_or_default(const std::string& name) const;
-  // Names missing_materials() on the error stream with the files.
-  void report_missing_materials() const;
   // Prints "opaque materials: " or "transparent materials: " and the names.
   static void report_materials(const std::vector<std::string>& names, bool opaque);
 
@@ -409,6 +411,9 @@ class OBJRenderer : public VertexData, public SimpleOption {
   std::vector<WavefrontMTL> materials_;
   std::vector<std::string> mtl_files_;
   std::vector<std::string> missing_materials_;
+  // The names the const material() lookup has named; drawing runs on the
+  // model's one thread, as everything else does.
+  mutable std::set<std::string> named_missing_;
   AttributeMap opaque_attributes_;
   AttributeMap transparent_attributes_;
   int loaded_ = 0;

@@ -256,14 +256,12 @@ int OBJRenderer::render_vaos(const std::vector<VAO>& vaos, std::vector<std::stri
   if (vaos.size() != names.size()) return -1;
   for (std::size_t i = 0; i < vaos.size(); ++i) {
     if (vaos[i].id() == 0) continue;
-    // Faces whose material the material files lack (reported once, when they
-    // were read) are left out: drawn in the default material an invisible
-    // box, such as a room's walkable volume, would hide everything behind it.
-    // Other faces without a material draw in the default one.
-    if (!have_material(names[i]) && std::find(missing_materials_.begin(), missing_materials_.end(),
-                                              names[i]) != missing_materials_.end())
-      continue;
-    const WavefrontMTL& m = material_or_default(names[i]);
+    // A name the material files lack draws in the default material, and
+    // the lookup names it (once for the model); a model without material
+    // files, or whose file is missing and so already named, says nothing.
+    const bool lacking = std::find(missing_materials_.begin(), missing_materials_.end(),
+                                   names[i]) != missing_materials_.end();
+    const WavefrontMTL& m = lacking ? material(names[i]) : material_or_default(names[i]);
     m.apply_gl(GL_FRONT_AND_BACK, textured);
     // A surface that cannot show (an invisible volume of alpha 0 blended
     // over the scene) costs the renderer every pixel it covers: skipped.

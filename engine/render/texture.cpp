@@ -551,6 +551,14 @@ void Texture::clear_local() {
   std::vector<unsigned char>().swap(pixels_);
 }
 
+void Texture::take_picture(Texture&& decoded) {
+  TextureGL::width = decoded.TextureGL::width;
+  TextureGL::height = decoded.TextureGL::height;
+  bytes_per_pixel_ = decoded.bytes_per_pixel_;
+  pixels_ = std::move(decoded.pixels_);
+  png_ = std::move(decoded.png_);
+}
+
 int Texture::get_pixels() {
   glBindTexture(target, id_);
   bytes_per_pixel_ = kRGBA;

@@ -56,6 +56,10 @@ class Texture : public TextureGL {
   int set_data(unsigned int width, unsigned int height, const unsigned char* data,
                TextureColor bytes_per_pixel);
   void clear_local();
+  // Takes the picture another texture has decoded: its pixels, size, pixel
+  // size and encoded bytes. This texture's OpenGL name, file name and
+  // filters stay.
+  void take_picture(Texture&& decoded);
   std::vector<unsigned char>& pixels() { return pixels_; }
   const std::vector<unsigned char>& pixels() const { return pixels_; }
 

@@ -11,8 +11,8 @@
 
 #include "platform/package.h"
 #include "support/capture.h"
+#include "support/child_work.h"
 #include "support/data_root.h"
-#include "support/unprivileged.h"
 
 using testing_support::OutputCapture;
 using testing_support::ScopedEnv;
@@ -275,6 +275,43 @@ TEST(EngineSettings, SaveSectionIntoAReadOnlyFolderSavesOnlyAWritableFileInPlace
     });
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(data.read("cfg/controls.ini"), c.content);
+  }
+}
+
+// A section file that a read takes whole is saved over; one that goes on a
+// byte past the bound a read takes is not: what the read did not reach
+// stays in the file, and memory takes nothing from it.
+TEST(EngineSettings, SaveSectionNeverSavesOverAFileReadOnlyInPart) {
+  const std::string head = "walk_accel = 3\nfiller = ";
+  const std::string xs(ProgramCfg::kMaxTextBytes - head.size() - 1, 'x');
+  const std::string whole = head + xs + "\n";
+  struct Case {
+    std::string content;
+    int result;
+    std::string messages;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {whole, 0, "EngineSettings::save_section(controls): success. File: cfg/controls.ini\n",
+       "filler \t = \t " + xs + "\nlook_speed \t = \t 2\nwalk_accel \t = \t 3\n"},
+      {whole + "z", EngineSettings::kReadInPart,
+       "Settings file cfg/controls.ini, line 3: \"\" left out: the text goes on past 1048576 "
+       "bytes; the rest is not read\n"
+       "Not saving over cfg/controls.ini: it goes on past the 1048576 bytes a read takes\n"
+       "EngineSettings::save_section(controls): error 3\n",
+       whole + "z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.size());
+    TempDataRoot data;
+    data.write("cfg/controls.ini", c.content);
+    EngineSettings s;
+    s["controls"]["look_speed"] = 2;
+    OutputCapture capture;
+    EXPECT_EQ(s.save_section("controls", true), c.result);
+    EXPECT_EQ(capture.err(), c.messages);
+    EXPECT_TRUE(data.read("cfg/controls.ini") == c.saved);
+    EXPECT_EQ(s["controls"].fields().size(), c.result == 0 ? 3u : 1u);
   }
 }
 

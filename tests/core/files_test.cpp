@@ -2,18 +2,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "support/child_work.h"
 #include "support/data_root.h"
 #include "support/file_size_limit.h"
-#include "support/unprivileged.h"
 
 using Strings = std::vector<std::string>;
 using testing_support::FileSizeLimit;
@@ -233,6 +238,69 @@ TEST(ReplaceFile, ReadOnlyFilesAreRefusedAndAWritableFileInAReadOnlyFolderIsWrit
       EXPECT_EQ(fs::status("cfg/t.ini").permissions(), before);
     }
     EXPECT_EQ(folder_names(root.path() / "cfg"), c.file_exists ? Strings{"t.ini"} : Strings{});
+  }
+}
+
+// Saved on a file system that is really full (a small tmpfs mounted over
+// cfg in a mount namespace of the test's own, as root) or with no file
+// handle left: the temporary cannot be made, or not written whole, and the
+// file keeps its old content, with nothing left beside it. Only a folder
+// that refuses new files for want of permission takes the write in place
+// (above): here it would truncate the file and write what fits.
+TEST(ReplaceFile, AFullDiskOrNoFileHandleLeftLeavesTheFileWhole) {
+  struct Case {
+    const char* what;
+    bool no_inode, no_block, no_handle;
+    int result;
+  };
+  const Case cases[] = {
+      {"no inode and no block left", true, true, false, 1},
+      {"no inode left", true, false, false, 1},
+      {"no block left", false, true, false, 2},
+      {"no file handle left", false, false, true, 1},
+  };
+  const std::string old_text = "old = 1\n";
+  // More than the file's own block frees when it is truncated.
+  const std::string new_text(16 * 1024, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataRoot root;
+    const std::string answer = testing_support::run_with_own_mounts([&]() -> std::string {
+      if (::mount("tmpfs", "cfg", "tmpfs", 0, "size=64k,nr_inodes=32") != 0)
+        return std::string("mount: ") + std::strerror(errno);
+      std::ofstream("cfg/t.ini") << old_text;
+      fs::create_directory("cfg/fill");
+      const int blocks = c.no_block ? ::open("cfg/fill/blocks", O_WRONLY | O_CREAT, 0644) : -1;
+      for (int k = 0; c.no_inode; ++k) {
+        const int fd = ::open(("cfg/fill/" + std::to_string(k)).c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd < 0) break;
+        ::close(fd);
+      }
+      const std::string page(4096, 'f');
+      while (blocks >= 0 && ::write(blocks, page.data(), page.size()) > 0) {
+      }
+      if (blocks >= 0) ::close(blocks);
+      std::vector<int> handles;
+      rlimit saved{};
+      getrlimit(RLIMIT_NOFILE, &saved);
+      if (c.no_handle) {
+        rlimit few = saved;
+        few.rlim_cur = 64;
+        setrlimit(RLIMIT_NOFILE, &few);
+        for (int fd; (fd = ::dup(0)) >= 0;) handles.push_back(fd);
+      }
+      const int result = replace_file("cfg/t.ini", new_text);
+      for (int fd : handles) ::close(fd);
+      setrlimit(RLIMIT_NOFILE, &saved);
+      std::stringstream text;
+      text << std::ifstream("cfg/t.ini").rdbuf();
+      std::string names;
+      for (const std::string& name : folder_names("cfg")) names += name + " ";
+      return std::to_string(result) + " " + names + "| " +
+             (text.str() == old_text ? "the old text"
+                                     : std::to_string(text.str().size()) + " bytes of another");
+    });
+    EXPECT_EQ(answer, std::to_string(c.result) + " fill t.ini | the old text");
   }
 }
 

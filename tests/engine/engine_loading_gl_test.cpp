@@ -52,19 +52,37 @@ class EngineLoadingGL : public testing_support::GLTest {
 
 }  // namespace
 
+// The texture decoded on a worker already shows a picture, which the frames
+// draw while the worker decodes the new one into a texture of its own: the
+// caller's stays as it was until the completion (under ThreadSanitizer,
+// make tsan, a worker that wrote into it would be reported as a data race
+// with the main thread's reads).
 TEST_F(EngineLoadingGL, TexturesAreMadeOnTheMainThreadAndKeepOrDropTheirPixels) {
   root_.write("textures/balls/one.png", kPicture);
   Texture kept;
   Texture dropped;
   Texture decoded;
+  const std::vector<unsigned char> grey = {90, 90, 90, 255};
+  decoded.set_data(1, 1, grey.data(), Texture::kRGBA);
+  ASSERT_EQ(decoded.generate(GL_RGBA), 0);
+  TextureGL earlier = decoded;
   ASSERT_EQ(engine_.load_tex(kept, "balls/one.png", false, note_thread()), 0);
   ASSERT_EQ(engine_.load_tex(dropped, "balls/one.png", true, note_thread()), 0);
   ASSERT_EQ(engine_.load_tex_async(decoded, "balls/one.png", false, note_thread()), 0);
+  // What a frame reads of the texture while the worker decodes.
+  decoded.bind();
+  EXPECT_EQ(decoded.width() * decoded.height(), 1u);
+  EXPECT_EQ(decoded.pixels(), grey);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_TEXTURE_2D);
   engine_.wait_for_loads();
-  // Workers touch no OpenGL; load_tex leaves even the decoding to the main thread.
+  // Workers touch no OpenGL and no caller's texture; load_tex leaves even
+  // the decoding to the main thread.
   EXPECT_TRUE(kept.pixels().empty());
-  EXPECT_EQ(decoded.pixels().size(), 16u);
-  EXPECT_EQ(kept.id() + dropped.id() + decoded.id(), 0u);
+  EXPECT_EQ(decoded.pixels(), grey);
+  EXPECT_EQ(decoded.width(), 1u);
+  EXPECT_EQ(kept.id() + dropped.id(), 0u);
+  EXPECT_EQ(decoded.id(), earlier.id());
 
   two_frames();
   ASSERT_EQ(done_on_, (std::vector<std::thread::id>(3, std::this_thread::get_id())));
@@ -75,7 +93,9 @@ TEST_F(EngineLoadingGL, TexturesAreMadeOnTheMainThreadAndKeepOrDropTheirPixels) 
   EXPECT_EQ(kept.pixels().size(), 16u);
   EXPECT_TRUE(dropped.pixels().empty());
   EXPECT_EQ(decoded.pixels().size(), 16u);
+  EXPECT_EQ(decoded.file_name(), "textures/balls/one.png");
   for (Texture* t : {&kept, &dropped, &decoded}) t->clear();
+  earlier.clear();
 }
 
 TEST_F(EngineLoadingGL,

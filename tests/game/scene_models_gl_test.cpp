@@ -4,9 +4,9 @@
 // model once its completion has run on the main thread (under
 // ThreadSanitizer, make tsan, a worker that wrote into a model a pass reads
 // would be reported as a data race). Their materials: a model whose material
-// file is missing draws in the default material, and only what a file that
-// was read lacks (the room's invisible volumes, after a cut room.mtl) is
-// left out.
+// file is missing draws in the default material, and so do the faces whose
+// material a file that was read lacks (the room's invisible volumes, after a
+// cut room.mtl).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -153,25 +153,15 @@ TEST_F(ModelHandOver, TheFramesDrawTheModelsWhileTheirWorkersReadThem) {
   EXPECT_FALSE(engine_->player_volumes().empty());
 }
 
-TEST_F(ModelMaterials, TheTableWithoutItsFileDrawsAndTheVolumesACutFileLacksDoNot) {
+TEST_F(ModelMaterials, TheTableWithoutItsFileAndTheVolumesACutFileLacksDrawInTheDefaultMaterial) {
   const std::vector<unsigned char> shown = frame_after_intro();
   ASSERT_EQ(differing_pixels(frame_now(), shown), 0u) << "the frame is not the same again";
+  const std::size_t some = shown.size() / 3 / 50;
 
-  // The table's stand-in material is the default one; the table is in the
-  // frame, drawn in it.
-  OBJRenderer& table = engine_->table.model;
-  ASSERT_EQ(table.materials().size(), 1u);
-  EXPECT_TRUE(table.missing_materials().empty());
-  const OBJRenderer drawn = table;
-  table.clear_vaos();
-  const std::size_t table_pixels = differing_pixels(frame_now(), shown);
-  table = drawn;
-  EXPECT_GT(table_pixels, shown.size() / 3 / 50);
-
-  // The room's invisible volumes, whose material the cut file lacks, are
-  // left out: the frame is the one the whole file gives, where their
-  // material, of alpha 0, puts them among the transparent parts, which leave
-  // no trace. Drawn there in the default material they would cover the view.
+  // The room's invisible volumes, whose material the cut file lacks, draw in
+  // the default material: the frame differs from the one the whole file
+  // gives, where their material, of alpha 0, puts them among the
+  // transparent parts, which leave no trace.
   OBJRenderer& room = engine_->models["room"];
   EXPECT_EQ(room.missing_materials(), std::vector<std::string>{"player_volume"});
   WavefrontMTL volume;
@@ -179,10 +169,26 @@ TEST_F(ModelMaterials, TheTableWithoutItsFileDrawsAndTheVolumesACutFileLacksDoNo
   volume.material().set_alpha(0.0f);
   room.materials().push_back(volume);
   room.opaque2transparent({"player_volume"});
-  EXPECT_EQ(differing_pixels(frame_now(), shown), 0u);
-  room.materials().back().material().set_alpha(1.0f);
-  EXPECT_GT(differing_pixels(frame_now(), shown), shown.size() / 3 / 50);
+  const std::vector<unsigned char> whole_file = frame_now();
+  EXPECT_GT(differing_pixels(whole_file, shown), some);
+
+  // The table's stand-in material is the default one; the table is in the
+  // frame of the whole room file, drawn in it.
+  OBJRenderer& table = engine_->table.model;
+  ASSERT_EQ(table.materials().size(), 1u);
+  EXPECT_TRUE(table.missing_materials().empty());
+  const OBJRenderer drawn = table;
+  table.clear_vaos();
+  EXPECT_GT(differing_pixels(frame_now(), whole_file), some);
+  table = drawn;
+
   room.transparent2opaque({"player_volume"});
   room.materials().pop_back();
   EXPECT_EQ(differing_pixels(frame_now(), shown), 0u);
+  // The lookup named the material once over all the frames since the
+  // start-up.
+  EXPECT_EQ(
+      testing_support::count_of(quiet_.err(), "OBJRenderer::material() not found: player_volume\n"),
+      1u)
+      << quiet_.err();
 }

@@ -139,35 +139,48 @@ TEST_F(OBJRendererGLTest, MaterialsWithoutFacesGetVAOsThatDrawNothing) {
   EXPECT_EQ(model.material_attribute_vao("green", true).id(), 0u);
 }
 
-TEST_F(OBJRendererGLTest, MaterialsTheFileLacksAreNamedOnceAndTheirFacesLeftOut) {
-  // The red square, then the same square in two materials m.mtl lacks: drawn
-  // in the default material they would cover it in black.
-  const std::string body = square("red") + "usemtl brass\nf 1/1/1 2/2/1 3/3/1 4/4/1\n" +
-                           "usemtl gold\nf 1/1/1 2/2/1 3/3/1 4/4/1\n";
-  root_.write("models/lacking.obj", "mtllib m.mtl\n" + body);
-  owned_.push_back(std::make_unique<OBJRenderer>());
-  OBJRenderer& model = *owned_.back();
-  models_.push_back(&model);
-  OutputCapture capture;
-  ASSERT_EQ(model.load("models/lacking.obj"), 0);
-  model.auto_create_vaos(true, true);
-  model.default_material_vaos(true);
-  model.default_material_vaos(false);
-  ASSERT_EQ(model.opaque_material_names(), (Names{"red", "brass", "gold"}));
-  EXPECT_EQ(model.missing_materials(), (Names{"brass", "gold"}));
-  for (int frame = 0; frame < 50; ++frame)
-    EXPECT_TRUE(near(draw([&] { EXPECT_EQ(model.render(true, 0), 0); }), 255, 0, 0));
-
-  const std::string err = capture.err();
-  const auto count = [&err](const std::string& part) {
-    int n = 0;
-    for (auto at = err.find(part); at != std::string::npos; at = err.find(part, at + 1)) ++n;
-    return n;
+// Faces whose material m.mtl, read whole, lacks draw in the default material
+// (white under GL's default light, which shines along the square's normal)
+// over the red square: names its exporter wrote that the file does not hold,
+// and faces before any "usemtl" (material "None"). The lookup names each
+// such material once, however many frames draw it.
+TEST_F(OBJRendererGLTest, FacesOfMaterialsTheFileLacksDrawInTheDefaultMaterialNamedOnce) {
+  const std::string face = "f 1/1/1 2/2/1 3/3/1 4/4/1\n";
+  const std::string valid = "Valid materials: red, blue, green, wood, \n";
+  struct Case {
+    const char* what;
+    std::string body;
+    Names missing;
   };
-  EXPECT_EQ(count("not found"), 0) << err;
-  EXPECT_EQ(count("brass"), 1) << err;
-  EXPECT_EQ(count("gold"), 1) << err;
-  EXPECT_EQ(count("models/m.mtl"), 1) << err;
+  const Case cases[] = {
+      {"names m.mtl lacks",
+       square("red") + "usemtl brass\n" + face + "usemtl gold\n" + face,
+       {"brass", "gold"}},
+      // The red triangle leaves the middle pixel to the face before it.
+      {"faces before any usemtl",
+       square("red").substr(0, square("red").find("usemtl")) + face +
+           "usemtl red\nf 1/1/1 2/2/1 4/4/1\n",
+       {"None"}},
+  };
+  glEnable(GL_LIGHT0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OBJRenderer& model = load("lacking", c.body);
+    {
+      OutputCapture quiet;
+      model.default_material_vaos(true);
+      model.default_material_vaos(false);
+    }
+    EXPECT_EQ(model.missing_materials(), c.missing);
+    OutputCapture capture;
+    for (int frame = 0; frame < 5; ++frame)
+      EXPECT_TRUE(near(draw([&] { EXPECT_EQ(model.render(true, 0), 0); }), 255, 255, 255));
+    std::string named;
+    for (const std::string& name : c.missing)
+      named += "OBJRenderer::material() not found: " + name + "\n" + valid;
+    EXPECT_EQ(capture.err(), named);
+  }
+  glDisable(GL_LIGHT0);
 }
 
 // A model without material files, and one whose material file is missing,
