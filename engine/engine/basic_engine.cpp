@@ -31,5 +31,6 @@ void BasicEngine::up_axis(int axis) {
 void BasicEngine::shutdown() {
   pointer_thread_.stop();
   load_workers_.stop();
+  scene_fences_.release();
   GLUTInterface::shutdown();
 }

@@ -57,6 +57,7 @@
 #include "render/geometry.h"
 #include "render/material.h"
 #include "render/render_process.h"
+#include "render/scene_fences.h"
 #include "render/texture.h"
 #include "render/vbo.h"
 #include "ui/cursor.h"
@@ -554,8 +555,15 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   // and show it in the window (simple_draw_monitor with the window's scale
   // factors); the crosshair at the centre of the render size when it is
   // enabled, the mouse moved within mouse_timeout() and the mouse pointer is
-  // hidden (mouse look); swap buffers.
+  // hidden (mouse look); swap buffers. The parts of the frame (the drawing
+  // into the target, its resolve, the window) each end through
+  // scene_fences(), and the frame is shown through it after the swap.
   void draw_desktop_mode(FrameBuffer* target, std::function<void()> draw);
+  // The fences of the frames drawn in this engine's context: drawing that
+  // flushes a part of a frame ends it here (end_scene) rather than with
+  // glFlush, and a frame shown other than by draw_desktop_mode (a headset's)
+  // ends with frame_shown().
+  SceneFences& scene_fences() { return scene_fences_; }
   // The texture (0: frame_buffer()'s) over a viewport of the render size
   // divided by scale (rounded), as the quad of geometry() at detail 0
   // through an orthographic view of it; tinted and blended by the input
@@ -966,6 +974,7 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   mutable ControllerType look_choice_ = ControllerType::none;
   mutable ControllerType walk_choice_ = ControllerType::none;
   PointerThread pointer_thread_;
+  SceneFences scene_fences_;
   // Last, so that it is destroyed first: its workers write into load
   // targets and hand over to it.
   LoadWorkers load_workers_;

@@ -76,7 +76,9 @@ void BasicEngine::draw_desktop_mode(FrameBuffer* target, std::function<void()> d
   else
     display_basic({}, {});
   if (target) {
+    scene_fences_.end_scene();
     target->finish_gl();
+    scene_fences_.end_scene();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     simple_draw_monitor(target->resolve_texture(), window_.scale_factor());
@@ -106,6 +108,7 @@ void BasicEngine::draw_desktop_mode(FrameBuffer* target, std::function<void()> d
     glPopAttrib();
   }
   platform::glut_guard::swap_buffers();
+  scene_fences_.frame_shown();
 }
 
 void BasicEngine::simple_draw_monitor(unsigned int texture, std::array<float, 2> scale) {

@@ -105,8 +105,11 @@ void VRFrame::draw_vr_frame() {
     vr_.prepare_mirror_display(size);
     engine_.simple_draw_monitor(vr_.get_eye_data()[1].resolve_texture(), {1.0f, 1.0f});
     // The headset's window has a single buffer: what is flushed is shown.
-    glFlush();
+    engine_.scene_fences().end_scene();
   }
+  // The frame's parts (each eye's scenes) keep their fences until later
+  // frames have been shown, as a desktop frame's do.
+  engine_.scene_fences().frame_shown();
 }
 
 void VRFrame::draw_eye(int eye) {

@@ -174,8 +174,10 @@ void PoolEngine::render_game_scenes() {
     // Each scene's work goes to the driver at once rather than at the end of
     // the frame: a renderer that sorts a frame's triangles before it fills
     // them (Mesa's llvmpipe, on threads of its own) fills this scene while
-    // the next one is still being sent.
-    glFlush();
+    // the next one is still being sent. The part's fence is held until
+    // later frames have been shown (a plain glFlush lets llvmpipe free it
+    // under its own threads).
+    scene_fences().end_scene();
   };
   draw("sky", -1);
   draw("balls", 0);

@@ -171,6 +171,41 @@ TEST_F(GameProgram, OpensItsWindowRunsFramesAndEndsWhenTheWindowCloses) {
   EXPECT_EQ(engine["autostart_ai_players"].str(), "2");
 }
 
+// Mesa's llvmpipe renders each flushed part of a frame on threads of its
+// own, and the drawing thread may free a part's fence while the thread that
+// completed it still wakes its waiters: the heap corruption that once
+// crashed a long game. The pause preloaded here holds that thread just
+// before the wake-up and ends the run (exit 70, with its line) when the
+// fence changes meanwhile. The program holds every part's fence until later
+// frames have been shown, so the frames go on.
+TEST_F(GameProgram, NoFenceOfAPartOfAFrameIsFreedUnderTheThreadThatCompletesIt) {
+  ChildProcess::Environment extra = {
+      // Threads that rasterize (the suite's own programs run without them).
+      {"LP_NUM_THREADS", "4"},
+      // A freed fence is filled, so that the pause sees it change. The
+      // driver's threads alive at the end leave no leak report to check.
+      {"ASAN_OPTIONS", "detect_leaks=0:max_free_fill_size=4096:free_fill_byte=165"},
+      {"MALLOC_PERTURB_", "165"}};
+  ChildProcess::Environment env = environment(extra);
+  for (auto& [name, value] : env)
+    if (name == "LD_PRELOAD") value += std::string(" ") + RASTERIZER_PAUSE;
+  ChildProcess game({TALVORIN_PROGRAM}, env);
+  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
+  ASSERT_NE(window, 0u) << game.err();
+  // A few hundred frames of the intro's game, a dozen parts each.
+  const bool held = wait_for_err(game, "rasterizer_pause: 2000 fences held", 240.0);
+  // A freed fence shows as the pause's line, or in the sanitized build as
+  // AddressSanitizer's report of the pause reading it.
+  EXPECT_EQ(program_output::lines_with(game.err(), {"freed under"}), "");
+  EXPECT_EQ(program_output::sanitizer_lines(game.err()), "");
+  ASSERT_TRUE(held) << "the pause held no fence, or too few (did the driver change?)\n"
+                    << game.err();
+  const std::optional<int> code = close_window(game, window);
+  ASSERT_TRUE(code) << game.err();
+  EXPECT_EQ(*code, 0) << game.err();
+  EXPECT_EQ(program_output::sanitizer_lines(game.err()), "");
+}
+
 // The start-up steps that end the program on a player's machine, each with
 // its exit code and its message: no display and a display without OpenGL
 // (freeglut's own lines, no box), an OpenGL older than 4.5 (its box), and a
