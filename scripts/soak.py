@@ -21,7 +21,7 @@ cue ball goes down often and the computer plays many turns with the ball in
 hand; a question is answered, and a game that ended is followed by a new one.
 
 Usage: soak.py --build DIR [--minutes N] [--seed S] [--sanitized [address|thread]]
-               [--mode random|full-power]
+               [--mode random|full-power] [--screen WxH] [--wrapper COMMAND]
 (`make soak`, with SOAK_MINUTES, SOAK_SEED, SOAK_MODE and SOAK_SANITIZE=1 for
 the build with AddressSanitizer and UBSan, SOAK_SANITIZE=thread for
 ThreadSanitizer's).
@@ -49,7 +49,7 @@ LEAK_SUPPRESSIONS = SOURCE / "tests" / "lsan.supp"
 THREAD_SUPPRESSIONS = SOURCE / "tests" / "tsan.supp"
 
 TITLE = "Talvorin 1.1.1"
-SCREEN = (1300, 740)  # the window's 1280x720 and a margin
+SCREEN = (1300, 740)  # the window's 1280x720 and a margin (--screen sets another)
 START_SECONDS = 180.0  # for the window and the first frame
 HANG_SECONDS = 30.0  # no new frame for this long is a hang
 QUIT_SECONDS = 300.0  # from "Yes" to the end of the process
@@ -580,7 +580,10 @@ class Soak:
                                      text=True).stdout.strip()
             preload.insert(0, runtime)
         if self.args.sanitized == "address":
-            env["ASAN_OPTIONS"] = "detect_leaks=1:quarantine_size_mb=64"
+            # intercept_tls_get_addr=0: as for the tests (tests/CMakeLists.txt),
+            # the leak report's last scan does not guess at dynamic
+            # thread-local blocks, a guess that crashes it now and then.
+            env["ASAN_OPTIONS"] = "detect_leaks=1:quarantine_size_mb=64:intercept_tls_get_addr=0"
             env["LSAN_OPTIONS"] = f"suppressions={LEAK_SUPPRESSIONS}:print_suppressions=0"
             env["UBSAN_OPTIONS"] = "print_stacktrace=1"
         elif self.args.sanitized == "thread":
@@ -958,11 +961,14 @@ class Soak:
         end = self.started + self.args.minutes * 60.0
 
         # The intro: random input but Esc until the computers' game starts
-        # behind it (its first aim) and the intro has ended.
+        # behind it (its first aim) and the intro has ended. The full-power
+        # play only waits: its player never touches the mouse, so the view
+        # is the computer's shot camera's.
         while not self.output.aim_times() and time.monotonic() < end:
             if not self.pause(self.rng.uniform(0.5, 2.0)):
                 return
-            self.random_input(in_intro=True)
+            if self.args.mode != "full-power":
+                self.random_input(in_intro=True)
         if not self.output.aim_times():
             self.fail("no computer aimed a shot")
             return
@@ -1160,7 +1166,16 @@ def main():
                         "human shot at full power")
     parser.add_argument("--wrapper", default="",
                         help="a command that runs the program (valgrind and its options, say)")
+    parser.add_argument("--screen", default="", help="the X screen's size, WxH (1300x740)")
     args = parser.parse_args()
+    if args.screen:
+        # A smaller screen gives a smaller window: fewer pixels to draw,
+        # more frames a second (and a checker's run bearable).
+        global SCREEN
+        size = re.fullmatch(r"([1-9][0-9]{1,4})x([1-9][0-9]{1,4})", args.screen)
+        if not size:
+            parser.error(f"--screen wants WxH, such as 660x380, not {args.screen!r}")
+        SCREEN = (int(size.group(1)), int(size.group(2)))
     if args.wrapper:
         # A program under a checker runs many times slower.
         global START_SECONDS, HANG_SECONDS, QUIT_SECONDS

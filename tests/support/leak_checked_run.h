@@ -17,7 +17,9 @@ namespace testing_support {
 inline std::vector<std::pair<std::string, std::string>> leak_checked_environment() {
   const std::string runtime = SANITIZER_RUNTIME;
   return {
-      {"ASAN_OPTIONS", "detect_leaks=1"},
+      // Without the guess at dynamic thread-local blocks that crashes the
+      // last scan now and then (tests/CMakeLists.txt).
+      {"ASAN_OPTIONS", "detect_leaks=1:intercept_tls_get_addr=0"},
       {"LSAN_OPTIONS", std::string("suppressions=") + LSAN_SUPPRESSIONS + ":print_suppressions=0"},
       {"LD_PRELOAD", (runtime.empty() ? "" : runtime + " ") + SWAP_COUNTER},
   };
