@@ -1024,13 +1024,18 @@ class Soak:
     # the power slider, Right pushes it to its top, Up goes back to "Shoot".
     FULL_POWER_KEYS = ["Return", "Return", "Down"] + ["Right"] * 8 + ["Up", "Return"]
     FULL_POWER_KEY_SECONDS = 0.7
-    IDLE_GAME_SECONDS = 120.0  # no panel for this long: a new game
+    # No panel and no aim of the computer for this many frames (two minutes
+    # at 30 a second): a new game. Counted in frames, as the balls roll in
+    # them: below 30 frames a second a shot lasts longer than in real time,
+    # and a sanitized build's shots would be cut short.
+    IDLE_GAME_FRAMES = 3600
 
     def full_power_play(self, end):
         """Human vs. Computer until `end`, every human shot struck at full
         power; False when the program went wrong."""
         self.new_game(PAIRINGS.index("Human vs. Computer"))
-        last_panel = time.monotonic()
+        last_seen = self.frames.count()  # the frame of the last panel or aim
+        aims_seen = len(self.output.aim_times())
         while time.monotonic() < end:
             if not self.pause(2.0):
                 return False
@@ -1044,13 +1049,15 @@ class Soak:
             if not items:
                 # No panel and no aim of the computer for long: the game has
                 # ended (or waits for something this play does not give).
-                aims = self.output.aim_times()
-                last_aim = self.started + aims[-1] if aims else 0.0
-                if time.monotonic() - max(last_panel, last_aim) > self.IDLE_GAME_SECONDS:
+                aims = len(self.output.aim_times())
+                if aims != aims_seen:
+                    aims_seen = aims
+                    last_seen = self.frames.count()
+                if self.frames.count() - last_seen > self.IDLE_GAME_FRAMES:
                     self.new_game(PAIRINGS.index("Human vs. Computer"))
-                    last_panel = time.monotonic()
+                    last_seen = self.frames.count()
                 continue
-            last_panel = time.monotonic()
+            last_seen = self.frames.count()
             if self.menus.looks_like_quit(items):
                 # A question ("Play again?" and the like) with its "Yes"
                 # selected: answered the other way, and a new game follows
