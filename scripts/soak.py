@@ -452,6 +452,12 @@ class Menus:
     know later where the keys stand."""
 
     MATCH = 0.1  # at most this far from an item's picture is that item
+    # The main menu and the new-game menu show this many text lines or more
+    # (their lines stand up to 1.2 of a line's height apart).
+    # A question, the choice of a team or a step's panel shows fewer, and a
+    # line of one of them can look like a menu's item of its width ("Shoot"
+    # like "About", "Solids (sunk 2 balls)" like "Human vs. Computer").
+    MENU_LINES = 4
     QUIT_GUARD = 0.14  # this near to "Quit" is kept from Enter and clicks
 
     def __init__(self):
@@ -475,6 +481,14 @@ class Menus:
 
     def names(self, items):
         return [self.name(i) for i in items]
+
+    def menu_names(self, items):
+        """The names of the selected items that stand in a menu of
+        MENU_LINES lines or more (None for the others)."""
+        return [self.name(i) if self.in_menu(i, items) else None for i in items]
+
+    def in_menu(self, item, items):
+        return 1 + sum(menu_lines(item, items.grey, 1.2)) >= self.MENU_LINES
 
     def quit_selected(self, items):
         """Whether "Quit" may be selected: an item near its pictures, or,
@@ -500,10 +514,10 @@ class Menus:
         return self.quit_selected(items) or self.question_selected(items)
 
 
-def menu_lines(item, grey):
+def menu_lines(item, grey, spacing=0.8):
     """The text lines of the menu around a selected item: how many grey
-    lines follow each other above it and below it, each at most 0.8 of its
-    height from the next, in the columns around it."""
+    lines follow each other above it and below it, each at most `spacing`
+    times its height from the next, in the columns around it."""
     left, top, right, bottom = item.box
     h, w = bottom - top, right - left
     x0 = max(0, left - w // 2)
@@ -511,12 +525,12 @@ def menu_lines(item, grey):
     lines = [b for b in row_blocks(grey, mask) if b[1] - b[0] + 1 >= h / 3]
     above, edge = 0, top
     for first, last in sorted((b for b in lines if b[1] < top), key=lambda b: -b[1]):
-        if edge - last > 0.8 * h:
+        if edge - last > spacing * h:
             break
         above, edge = above + 1, first
     below, edge = 0, bottom
     for first, last in sorted(b for b in lines if b[0] >= bottom):
-        if first - edge > 0.8 * h:
+        if first - edge > spacing * h:
             break
         below, edge = below + 1, last
     return above, below
@@ -828,6 +842,10 @@ class Soak:
                 items = self.settled_items()
                 fresh = [i for i in items if all(i.distance(b) > 0.02 for b in before)]
                 if len(fresh) == 1:
+                    if not self.menus.in_menu(fresh[0], items):
+                        self.keep_screen("menus.png")
+                        raise SystemExit(f"soak: the menu item {name!r} shows in fewer than "
+                                         f"{Menus.MENU_LINES} lines")
                     self.menus.learn(name, fresh[0])
                     return
                 if again and not fresh and time.monotonic() > pressed + again:
@@ -867,7 +885,7 @@ class Soak:
         """The main menu open with "Resume" selected, from wherever the
         random input left the menus; False when it does not come."""
         for attempt in range(8):
-            names = self.menus.names(self.settled_items())
+            names = self.menus.menu_names(self.settled_items())
             if "Resume" in names:
                 return True
             if attempt in (3, 6) and not any(n in MAIN_MENU for n in names):
@@ -881,7 +899,7 @@ class Soak:
             self.count("menu key")
             if not self.pause(0.3):
                 return False
-        return "Resume" in self.menus.names(self.settled_items())
+        return "Resume" in self.menus.menu_names(self.settled_items())
 
     def new_game(self, pairing=None):
         """A new game of the pairing (by its place in PAIRINGS; a random one
@@ -1010,7 +1028,7 @@ class Soak:
             elif time.monotonic() >= next_look:
                 # The main menu pauses the game: found open, it is left with
                 # Esc, so that the computers play.
-                names = self.menus.names(self.settled_items())
+                names = self.menus.menu_names(self.settled_items())
                 if any(n in MAIN_MENU for n in names if n):
                     self.window.key("Escape")
                     self.count("menu key")
@@ -1040,7 +1058,7 @@ class Soak:
             if not self.pause(2.0):
                 return False
             items = self.settled_items()
-            names = [n for n in self.menus.names(items) if n]
+            names = [n for n in self.menus.menu_names(items) if n]
             if any(n in MAIN_MENU or n in PAIRINGS for n in names):
                 # A menu left open by a new game that did not start.
                 self.window.key("Escape")
