@@ -8,7 +8,7 @@ SceneFences::~SceneFences() {
   if (gl_entry_points_loaded() && glXGetCurrentContext()) release();
 }
 
-void SceneFences::hold() {
+void SceneFences::end_scene() {
   if (!gl_entry_points_loaded()) return;
   // glFenceSync flushes the part drawn so far and references its fence.
   GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -18,12 +18,8 @@ void SceneFences::hold() {
   if (syncs_.size() > kMaxHeld) drop_oldest(syncs_.size() - kMaxHeld);
 }
 
-void SceneFences::end_scene() {
-  hold();
-}
-
 void SceneFences::frame_shown() {
-  hold();
+  end_scene();
   per_frame_.push_back(0);
   while (per_frame_.size() > kFramesHeld + 1) drop_oldest(per_frame_.front());
 }
@@ -37,9 +33,14 @@ void SceneFences::drop_oldest(std::size_t n) {
     // A sync of a context that is gone is no sync here: it is not deleted.
     if (gl_entry_points_loaded() && glIsSync(syncs_.front())) glDeleteSync(syncs_.front());
     syncs_.pop_front();
-    // The count of the oldest frame that still has syncs goes down.
-    while (per_frame_.size() > 1 && per_frame_.front() == 0) per_frame_.pop_front();
-    if (per_frame_.front() > 0) --per_frame_.front();
+    // The oldest frame that still has syncs loses one (the counts add up
+    // to the syncs held, so it has one to lose).
+    drop_empty_frames();
+    --per_frame_.front();
   }
+  drop_empty_frames();
+}
+
+void SceneFences::drop_empty_frames() {
   while (per_frame_.size() > 1 && per_frame_.front() == 0) per_frame_.pop_front();
 }

@@ -55,8 +55,9 @@ class SceneFences {
   GLsync oldest() const { return syncs_.empty() ? nullptr : syncs_.front(); }
 
  private:
-  void hold();
   void drop_oldest(std::size_t n);
+  // Forgets the frames at the front that hold no sync (the open one stays).
+  void drop_empty_frames();
 
   std::deque<GLsync> syncs_;
   // Syncs of each frame, oldest first; the last entry is the open frame.

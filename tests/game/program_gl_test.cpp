@@ -176,8 +176,9 @@ TEST_F(GameProgram, OpensItsWindowRunsFramesAndEndsWhenTheWindowCloses) {
 // completed it still wakes its waiters: the heap corruption that once
 // crashed a long game. The pause preloaded here holds that thread just
 // before the wake-up and ends the run (exit 70, with its line) when the
-// fence changes meanwhile. The program holds every part's fence until later
-// frames have been shown, so the frames go on.
+// fence changes meanwhile. The program holds the fence of every part it
+// ends itself until later frames have been shown; a flush the driver makes
+// on its own is not held that way, and still fails this run now and then.
 TEST_F(GameProgram, NoFenceOfAPartOfAFrameIsFreedUnderTheThreadThatCompletesIt) {
   ChildProcess::Environment extra = {
       // Threads that rasterize (the suite's own programs run without them).
