@@ -107,6 +107,9 @@ void BasicEngine::draw_desktop_mode(FrameBuffer* target, std::function<void()> d
     glPopMatrix();
     glPopAttrib();
   }
+  // The window's own part ends here too: the swap would flush it and let go
+  // of its fence as soon as the part read as done.
+  scene_fences_.end_scene();
   platform::glut_guard::swap_buffers();
   scene_fences_.frame_shown();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/program_cfg.h"
@@ -171,14 +173,41 @@ TEST_F(GameProgram, OpensItsWindowRunsFramesAndEndsWhenTheWindowCloses) {
   EXPECT_EQ(engine["autostart_ai_players"].str(), "2");
 }
 
+// Threads that keep every core but two busy while they live, as the other
+// programs of a busy machine do.
+class BusyCores {
+ public:
+  BusyCores() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    for (unsigned i = 2; i < cores; ++i)
+      threads_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
 // Mesa's llvmpipe renders each flushed part of a frame on threads of its
 // own, and the drawing thread may free a part's fence while the thread that
 // completed it still wakes its waiters: the heap corruption that once
 // crashed a long game. The pause preloaded here holds that thread just
 // before the wake-up and ends the run (exit 70, with its line) when the
-// fence changes meanwhile. The program holds the fence of every part it
-// ends itself until later frames have been shown; a flush the driver makes
-// on its own is not held that way, and still fails this run now and then.
+// fence changes meanwhile. The program holds the fence of every part of a
+// frame until later frames have been shown, the window's last part before
+// the swap included: the swap flushes that part and waits for it itself,
+// letting go of its fence at once when it finds the part done. That takes a
+// drawing thread held up between the flush and the wait, as on a busy
+// machine: with the other cores kept busy, runs without the hold before the
+// swap failed within 2,000 fences, and runs of the older frame, flushed in
+// parts with no fence held, in the first frames.
 TEST_F(GameProgram, NoFenceOfAPartOfAFrameIsFreedUnderTheThreadThatCompletesIt) {
   ChildProcess::Environment extra = {
       // Threads that rasterize (the suite's own programs run without them).
@@ -194,7 +223,10 @@ TEST_F(GameProgram, NoFenceOfAPartOfAFrameIsFreedUnderTheThreadThatCompletesIt) 
   const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
   ASSERT_NE(window, 0u) << game.err();
   // A few hundred frames of the intro's game, a dozen parts each.
-  const bool held = wait_for_err(game, "rasterizer_pause: 2000 fences held", 240.0);
+  const bool held = [&] {
+    BusyCores busy;
+    return wait_for_err(game, "rasterizer_pause: 5000 fences held", 300.0);
+  }();
   // A freed fence shows as the pause's line, or in the sanitized build as
   // AddressSanitizer's report of the pause reading it.
   EXPECT_EQ(program_output::lines_with(game.err(), {"freed under"}), "");
