@@ -926,7 +926,7 @@ class Soak:
         # The first pairing is known by its look from the start; the others
         # are let through only when nothing of "Quit" shows.
         items = self.settled_items()
-        known = PAIRINGS[pairing] in self.menus.names(items)
+        known = PAIRINGS[pairing] in self.menus.menu_names(items)
         if not known and self.quit_guarded():
             self.note(f"{self.seconds() / 60:.1f} min: {PAIRINGS[pairing]} looked like "
                       f"\"Quit\" or a question's \"Yes\"")

@@ -42,8 +42,9 @@ class SceneFences {
   // Flushes what was drawn since the last flush as one part of the frame,
   // holding its fence.
   void end_scene();
-  // After the frame was swapped (or otherwise shown): holds the fence of its
-  // last part, then deletes the syncs of frames older than kFramesHeld.
+  // After the frame was swapped (or otherwise shown): holds the fence of
+  // what the swap drew itself (a multisampled window's resolve), then
+  // deletes the syncs of frames older than kFramesHeld.
   void frame_shown();
   // Deletes every sync held (the context they were made in must be current).
   void release();
