@@ -70,6 +70,12 @@ std::uint64_t read_up_to(std::istream& in, std::uint64_t size, std::vector<char>
   return got;
 }
 
+// Bytes that hold one sample of `bits` bits; the sample stands in the top
+// bits of its container.
+unsigned container_bytes(std::uint16_t bits) {
+  return (bits + 7u) / 8u;
+}
+
 // A float sample scaled by 32767, clamped to the 16-bit range; NaN is silence.
 std::int16_t float_sample(const unsigned char* b) {
   float f;
@@ -157,18 +163,34 @@ int Waveform::load(std::string file, bool interleave_samples, bool fill, bool cl
   }
   channel_samples_.clear();
   samples_.clear();
-  if (load_wav(file, raw_data_) != 0) std::cerr << "Error loading " << file << std::endl;
-  post_load();
+  const int read = load_wav(file, raw_data_);
+  if (read != 0) std::cerr << "Error loading " << file << std::endl;
+  // A file that did not open, or broke off before its format chunk was
+  // whole, has said so already; any other says what it holds.
+  if (post_load() == 2 && (read == 0 || channels_ != 0))
+    std::cerr << "Error: " << file << " holds samples this reader does not convert ("
+              << format_text() << ")" << std::endl;
   if (interleave_samples) interleave();
   int result = 0;
   if (fill) result = fill_buffer(0);
+  // Converted samples that OpenAL refuses (more than two channels) would
+  // leave the sound missing without a word.
+  if (result != 0 && !samples_.empty())
+    std::cerr << "Error: OpenAL took no buffer of " << file << " (" << channel_samples_.size()
+              << " channels of " << bits_per_sample_ << " bits, error " << result << ")"
+              << std::endl;
   if (clear_cpu) clear_cpu_memory();
   return result;
 }
 
 int Waveform::load_wav(std::string file, std::vector<char>& data) {
   std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) return 1;
+  if (!in.is_open()) {
+    // Nothing of an earlier file stays to be converted again.
+    data.clear();
+    set_format(WaveformFields());
+    return 1;
+  }
   return load_wav(in, data);
 }
 
@@ -179,6 +201,7 @@ int Waveform::load_wav_string(const std::string& bytes) {
 
 int Waveform::load_wav(std::istream& in, std::vector<char>& data) {
   data.clear();
+  set_format(WaveformFields());  // each file states its own
   try {
     chunkHdr outer;
     read(in, outer, nullptr);
@@ -228,31 +251,70 @@ int Waveform::load_wav(std::istream& in, std::vector<char>& data) {
 }
 
 void Waveform::read_format(std::istream& in, chunkHdr& chunk) {
-  format_tag_ = read16(in, &chunk);
-  channels_ = read16(in, &chunk);
-  sample_rate_ = read32(in, &chunk);
+  // Kept only once the whole chunk is read: a chunk that breaks off leaves
+  // no half format behind.
+  WaveformFields f;
+  f.format_tag_ = read16(in, &chunk);
+  f.channels_ = read16(in, &chunk);
+  f.sample_rate_ = read32(in, &chunk);
   read32(in, &chunk);  // byte rate
-  block_align_ = read16(in, &chunk);
-  if (chunk.size >= 16) bits_per_sample_ = read16(in, &chunk);
-  sample_format_ = format_tag_;
+  f.block_align_ = read16(in, &chunk);
+  if (chunk.size >= 16) f.bits_per_sample_ = read16(in, &chunk);
+  f.sample_format_ = f.format_tag_;
   if (chunk.size >= 18) {
-    extra_size_ = read16(in, &chunk);
-    std::int64_t extension = extra_size_;
-    if (format_tag_ == kFormatExtensible && extension >= 8) {
+    f.extra_size_ = read16(in, &chunk);
+    std::int64_t extension = f.extra_size_;
+    if (f.format_tag_ == kFormatExtensible && extension >= 8) {
       // Valid bits, channel mask, then the sub-format whose first two bytes
       // are the format code the samples follow.
       read16(in, &chunk);
       read32(in, &chunk);
-      sample_format_ = read16(in, &chunk);
+      f.sample_format_ = read16(in, &chunk);
       extension -= 8;
     }
     if (extension != 0) skip(in, extension, &chunk);
   }
   if (chunk.read < chunk.size) skip(in, static_cast<std::int64_t>(chunk.size - chunk.read), &chunk);
+  set_format(f);
+}
+
+void Waveform::set_format(const WaveformFields& f) {
+  format_tag_ = f.format_tag_;
+  channels_ = f.channels_;
+  sample_rate_ = f.sample_rate_;
+  block_align_ = f.block_align_;
+  bits_per_sample_ = f.bits_per_sample_;
+  extra_size_ = f.extra_size_;
+  sample_format_ = f.sample_format_;
 }
 
 std::uint64_t Waveform::frame_bytes() const {
-  return static_cast<std::uint64_t>(channels_) * (bits_per_sample_ / 8);
+  return static_cast<std::uint64_t>(channels_) * container_bytes(bits_per_sample_);
+}
+
+bool Waveform::sample_kind_converts() const {
+  // Integer PCM of 8 to 32 bits, 8 bits unsigned and wider ones signed, or
+  // 32-bit floats. Compressed formats (ADPCM, mu-law, A-law) would play as
+  // noise; below 8 bits WAVE knows no common layout.
+  if (sample_format_ == kFormatPCM) return bits_per_sample_ >= 8 && bits_per_sample_ <= 32;
+  return sample_format_ == kFormatFloat && bits_per_sample_ == 32;
+}
+
+bool Waveform::layout_converts() const {
+  // One container per channel in each frame, nothing between them.
+  return channels_ != 0 &&
+         static_cast<std::uint32_t>(channels_) * container_bytes(bits_per_sample_) == block_align_;
+}
+
+std::string Waveform::format_text() const {
+  std::ostringstream text;
+  text << "format " << format_tag_;
+  if (sample_format_ != format_tag_) text << ", sub-format " << sample_format_;
+  text << ", " << bits_per_sample_ << " bits";
+  if (sample_kind_converts() && !layout_converts())
+    text << ", " << channels_ << (channels_ == 1 ? " channel" : " channels") << " in blocks of "
+         << block_align_ << " bytes";
+  return text.str();
 }
 
 void Waveform::read(std::istream& in, chunkHdr& header, chunkHdr* parent) {
@@ -290,12 +352,10 @@ bool Waveform::isChunkID(const chunkHdr& header, char a, char b, char c, char d)
 
 int Waveform::post_load() {
   channel_samples_.clear();
-  const unsigned bytes = bits_per_sample_ / 8u;
-  // Integer PCM of 1 to 4 bytes or 4-byte floats; compressed formats would
-  // play as noise.
-  const bool pcm = sample_format_ == kFormatPCM && bytes >= 1 && bytes <= 4;
-  const bool floats = sample_format_ == kFormatFloat && bytes == 4;
-  if (channels_ == 0 || !(pcm || floats)) return 2;
+  if (!sample_kind_converts() || !layout_converts()) return 2;
+  // A sample that is no whole number of bytes (12 or 20 bits, say) is read
+  // by its container, like the container's full width.
+  const unsigned bytes = container_bytes(bits_per_sample_);
   const std::size_t frames = raw_data_.size() / bytes / channels_;
   if (std::size_t(channels_) * frames * bytes != raw_data_.size()) {
     std::cerr << "Error, samples = " << frames << " is not divisible by bytes " << bytes
@@ -318,7 +378,7 @@ int Waveform::post_load() {
                      [](const unsigned char* b) { return std::int16_t(le16(b + 1)); });
       break;
     default:
-      if (floats)
+      if (sample_format_ == kFormatFloat)
         split_channels(in, 4, frames, channel_samples_, float_sample);
       else
         split_channels(in, 4, frames, channel_samples_,

@@ -63,14 +63,23 @@ class Waveform : public ALObject<unsigned int, int>,
   // Reads the file (the name must contain ".wav", any case: else -1), converts
   // it, interleaves when asked, fills the buffer when asked (the result is then
   // fill_buffer's) and drops the CPU copies when asked. A file that does not
-  // read whole is reported and what was read is kept.
+  // read whole is reported and what was read is kept. Samples that post_load
+  // does not convert are reported in one line on the standard error stream,
+  // "Error: <file> holds samples this reader does not convert (format 2,
+  // 4 bits)", and the sound stays empty; a file that did not open or broke
+  // off before its format chunk was whole has only "Error loading <file>".
   int load(std::string file, bool interleave, bool fill_buffer, bool clear_cpu);
   // A whole WAV file held in memory into raw_data(); the reader's result.
   int load_wav_string(const std::string& bytes);
-  // raw_data() into channel_samples(): 2 when there is nothing to convert
-  // (no channels, or samples that are neither integer PCM of 1 to 4 bytes
-  // nor 32-bit floats), 1 when the data is no whole number of frames or
-  // lasts no time, else 0. Sets bits_per_sample() to 16 once converted.
+  // raw_data() into channel_samples(): 2, silently, when there is nothing to
+  // convert (samples that are neither integer PCM of 8 to 32 bits nor 32-bit
+  // floats, or a block_align() other than channels() times the sample's
+  // container, its bits rounded up to whole bytes), 1 when the data is no
+  // whole number of frames or lasts no time, else 0. A sample stands in the
+  // top bits of its container: 1 byte is unsigned, (byte - 128) x 64; 2 bytes
+  // are the 16-bit sample; 3 and 4 bytes give their top 16 bits; floats are
+  // scaled by 32767 and clamped, NaN silent. Sets bits_per_sample() to 16
+  // once converted.
   int post_load();
   void interleave();
   // Frame i holds sample i of each channel; the first channel gives the count.
@@ -111,15 +120,27 @@ class Waveform : public ALObject<unsigned int, int>,
   static bool isChunkID(const chunkHdr& header, char a, char b, char c, char d);
 
  protected:
-  // 1 when the file does not open, else the stream reader's result.
+  // 1 when the file does not open, else the stream reader's result. Either
+  // way data and the format fields hold this file's alone.
   int load_wav(std::string file, std::vector<char>& data);
   // The chunk reader: 0, or 1 after "Error! " and the message on the
-  // standard output.
+  // standard output. The format fields start empty and take a format chunk
+  // only once it is read whole.
   int load_wav(std::istream& in, std::vector<char>& data);
 
  private:
   void install_operations();
   void read_format(std::istream& in, chunkHdr& chunk);
+  // The format fields of f (tag, channels, rate, block, bits, extension size,
+  // sub-format); the samples and the gain stay.
+  void set_format(const WaveformFields& f);
   // Bytes per frame as the format gives them; 0 when unknown.
   std::uint64_t frame_bytes() const;
+  // Whether post_load converts the sample format and size, and the layout of
+  // the frames.
+  bool sample_kind_converts() const;
+  bool layout_converts() const;
+  // What the format chunk states, for the message that refuses the samples:
+  // "format 1, 12 bits, 4 channels in blocks of 6 bytes".
+  std::string format_text() const;
 };

@@ -155,7 +155,11 @@ void PoolMenus::step_pressed(Dialog* dialog, Dialog* (PoolMenus::*show_next)()) 
     if (!engine->selected_ball_object()) return;
     if (show_next == &PoolMenus::shoot && !engine->selected_pocket_object()) return;
     hide_wizard_dialogs();
-    (this->*show_next)();
+    // The next step's panel opens on its first item, as it did the first
+    // time: the item a stroke or a step taken back left highlighted there
+    // (the power slider) would otherwise take the first arrow, and Down
+    // would wrap from the slider to "Shoot" instead of reaching it.
+    if (Dialog* next = (this->*show_next)()) next->select_default_child();
     engine->shot_wizard.next();
   }
   dialog->disable();

@@ -85,6 +85,9 @@ TEST_F(SoundBankTest, LoadsSoundsIntoBuffers) {
 
 TEST_F(SoundBankTest, FailedLoadsKeepNothingAndReportZero) {
   root_.write("a.ogg", root_.read("a.wav"));
+  root_.write("mulaw.wav", wav_bytes::file(7, 1, 8000, 8, "\x11\x22"));
+  // Converted, but OpenAL plays one or two channels only.
+  root_.write("quad.wav", wav_bytes::file(1, 4, 8000, 16, std::string(16, '\x01')));
   // OpenAL hands out the lowest free buffer name: a load that failed must
   // leave that name free again.
   ALuint lowest = 0;
@@ -93,16 +96,26 @@ TEST_F(SoundBankTest, FailedLoadsKeepNothingAndReportZero) {
   struct Case {
     const char* file;
     int result;
+    const char* err;
   };
-  for (const Case& c : {Case{"missing.wav", 1}, Case{"a.ogg", -1}}) {
+  const Case cases[] = {
+      {"missing.wav", 1, "Error loading missing.wav\n"},
+      {"a.ogg", -1, "Error: a.ogg type not supported\n"},
+      {"mulaw.wav", 1,
+       "Error: mulaw.wav holds samples this reader does not convert (format 7, 8 bits)\n"},
+      {"quad.wav", AL_INVALID_ENUM,
+       "Error: OpenAL took no buffer of quad.wav (4 channels of 16 bits, error 40962)\n"},
+  };
+  for (const Case& c : cases) {
     unsigned long long name = 99;
     int calls = 0;
-    OutputCapture quiet;
+    OutputCapture cap;
     const auto done = [&](unsigned long long b) {
       name = b;
       ++calls;
     };
     EXPECT_EQ(bank_.load_sound(c.file, done, true), c.result) << c.file;
+    EXPECT_EQ(cap.err(), c.err) << c.file;
     EXPECT_EQ(calls, 1) << c.file;
     EXPECT_EQ(name, 0u) << c.file;
     EXPECT_TRUE(bank_.waveforms().empty()) << c.file;

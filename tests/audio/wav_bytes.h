@@ -12,10 +12,13 @@ namespace wav_bytes {
 
 using testing_support::ByteWriter;
 
-// The 16 bytes of a "fmt " chunk's body.
+// The 16 bytes of a "fmt " chunk's body. The block size is one container per
+// channel, the bits rounded up to whole bytes, unless `block_align` replaces it.
 inline std::string fmt_body(std::uint16_t format, std::uint16_t channels, std::uint32_t rate,
-                            std::uint16_t bits) {
-  const std::uint16_t align = static_cast<std::uint16_t>(channels * bits / 8);
+                            std::uint16_t bits,
+                            std::optional<std::uint16_t> block_align = std::nullopt) {
+  const std::uint16_t align =
+      block_align.value_or(static_cast<std::uint16_t>(channels * ((bits + 7) / 8)));
   return ByteWriter().u16(format).u16(channels).u32(rate).u32(rate * align).u16(align).u16(bits);
 }
 

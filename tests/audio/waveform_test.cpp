@@ -43,6 +43,15 @@ std::string extensible_fmt(std::uint16_t channels, std::uint32_t rate, std::uint
                            .str());
 }
 
+// 3-byte little-endian containers, the low 24 bits of each value.
+std::string pcm24(const std::vector<std::int32_t>& containers) {
+  std::string out;
+  for (std::int32_t v : containers)
+    for (int shift : {0, 8, 16})
+      out.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> shift & 0xff));
+  return out;
+}
+
 // A stream whose every read fails without reaching an end.
 class BrokenStream : public std::istream {
  public:
@@ -98,6 +107,50 @@ TEST(Waveform, ConvertsEachSampleFormatTo16Bits) {
     ASSERT_EQ(w.channel_samples().size(), 1u) << c.what;
     EXPECT_EQ(w.channel_samples()[0], c.expected) << c.what;
     EXPECT_EQ(w.bits_per_sample(), 16) << c.what;
+  }
+}
+
+TEST(Waveform, ReadsSamplesOfNoWholeBytesByTheirContainer) {
+  // 12 bits in 2-byte containers: the container is the 16-bit sample. Four
+  // channels of nine frames, each value a whole 12-bit step.
+  Samples twelve(9 * 4);
+  for (std::size_t i = 0; i < twelve.size(); ++i)
+    twelve[i] = static_cast<std::int16_t>((static_cast<int>(i) - 18) * 912);
+  std::vector<Samples> twelve_channels(4);
+  for (std::size_t i = 0; i < twelve.size(); ++i) twelve_channels[i % 4].push_back(twelve[i]);
+  // 20 bits in 3-byte containers: the top 16 bits of the container.
+  const std::vector<std::int32_t> twenty = {0x12345 << 4, -0x80000 * 16, 0x7ffff << 4, -16, 0,
+                                            0x10 << 4};
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<Samples> expected;
+    int read = 0;
+  };
+  const Case cases[] = {
+      {"12-bit, mono: the extremes, one step each way and zero",
+       file(1, 1, 8000, 12, bytes({0xf0, 0x7f, 0x00, 0x80, 0x10, 0x00, 0xf0, 0xff, 0x00, 0x00})),
+       {{32752, -32768, 16, -16, 0}}},
+      {"12-bit, 4 channels",
+       riff(chunk("fmt ", fmt_body(1, 4, 8000, 12, 8)) + chunk("data", pcm16(twelve))),
+       twelve_channels},
+      {"20-bit, 2 channels",
+       riff(chunk("fmt ", fmt_body(1, 2, 8000, 20, 6)) + chunk("data", pcm24(twenty))),
+       {{0x1234, 32767, 0}, {-32768, -1, 1}}},
+      {"12-bit stereo cut short: the whole frames of 4 bytes that are there",
+       riff(chunk("fmt ", fmt_body(1, 2, 8000, 12)) +
+            chunk("data", pcm16({0x7ff0, -16, 16, 0, 0x1230}), 400)),
+       {{32752, 16}, {-16, 0}},
+       1},
+  };
+  for (const Case& c : cases) {
+    Waveform w;
+    OutputCapture cap;
+    ASSERT_EQ(w.load_wav_string(c.file), c.read) << c.what;
+    EXPECT_EQ(w.post_load(), 0) << c.what;
+    EXPECT_EQ(w.channel_samples(), c.expected) << c.what;
+    EXPECT_EQ(w.bits_per_sample(), 16) << c.what;
+    EXPECT_EQ(cap.err(), "") << c.what;
   }
 }
 
@@ -289,6 +342,10 @@ TEST(Waveform, PostLoadRefusesWhatItCannotConvert) {
       {"64-bit floats", file(3, 1, 8000, 64, std::string(16, '\0')), 2, ""},
       {"16-bit floats", file(3, 1, 8000, 16, pcm16({1})), 2, ""},
       {"a compressed format (mu-law)", file(7, 1, 8000, 8, "\x11\x22"), 2, ""},
+      {"12-bit in blocks of 12 bits a frame",
+       riff(chunk("fmt ", fmt_body(1, 4, 8000, 12, 6)) + chunk("data", pcm16(ramp(6, 4)))), 2, ""},
+      {"16-bit in blocks of one byte a sample",
+       riff(chunk("fmt ", fmt_body(1, 2, 8000, 16, 2)) + chunk("data", pcm16(ramp(4, 2)))), 2, ""},
       {"no sample rate", file(1, 1, 0, 16, pcm16({1})), 1, ""},
   };
   for (const Case& c : cases) {
@@ -298,5 +355,77 @@ TEST(Waveform, PostLoadRefusesWhatItCannotConvert) {
     EXPECT_EQ(w.post_load(), c.result) << c.what;
     EXPECT_EQ(cap.err(), c.err) << c.what;
     EXPECT_EQ(w.duration(), 0.0) << c.what;
+  }
+}
+
+TEST(Waveform, LoadNamesTheFileAndTheFormatItDoesNotConvert) {
+  TempDataRoot root;
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* holds;
+  };
+  const Case cases[] = {
+      {"adpcm.wav",
+       riff(chunk("fmt ", fmt_body(2, 1, 8000, 4, 256)) + chunk("data", std::string(256, 'a'))),
+       "format 2, 4 bits"},
+      {"mulaw.wav", file(7, 1, 8000, 8, "\x11\x22"), "format 7, 8 bits"},
+      {"alaw.wav", file(6, 2, 8000, 8, "\x11\x22"), "format 6, 8 bits"},
+      {"double.wav", file(3, 1, 8000, 64, std::string(16, '\0')), "format 3, 64 bits"},
+      {"pcm4.wav", file(1, 1, 8000, 4, "\x12\x34"), "format 1, 4 bits"},
+      {"pcm40.wav", file(1, 1, 8000, 40, std::string(10, '\0')), "format 1, 40 bits"},
+      {"half.wav", file(3, 1, 8000, 16, pcm16({1})), "format 3, 16 bits"},
+      {"ext-mulaw.wav", riff(extensible_fmt(1, 8000, 8, 7) + chunk("data", "\x11\x22")),
+       "format 65534, sub-format 7, 8 bits"},
+      {"pcm12.wav",
+       riff(chunk("fmt ", fmt_body(1, 4, 8000, 12, 6)) + chunk("data", pcm16(ramp(6, 4)))),
+       "format 1, 12 bits, 4 channels in blocks of 6 bytes"},
+      {"wide.wav",
+       riff(chunk("fmt ", fmt_body(1, 1, 8000, 16, 4)) + chunk("data", pcm16(ramp(4, 1)))),
+       "format 1, 16 bits, 1 channel in blocks of 4 bytes"},
+      {"silent.wav", file(1, 0, 8000, 16, pcm16({1})),
+       "format 1, 16 bits, 0 channels in blocks of 0 bytes"},
+  };
+  for (const Case& c : cases) {
+    root.write(c.name, c.file);
+    Waveform w;
+    OutputCapture cap;
+    // Nothing to upload: the buffer is never asked for.
+    EXPECT_EQ(w.load(c.name, true, true, false), 1) << c.name;
+    EXPECT_EQ(cap.err(), std::string("Error: ") + c.name +
+                             " holds samples this reader does not convert (" + c.holds + ")\n")
+        << c.name;
+    EXPECT_TRUE(w.channel_samples().empty()) << c.name;
+    EXPECT_TRUE(w.samples().empty()) << c.name;
+    EXPECT_EQ(w.id(), 0u) << c.name;
+  }
+}
+
+TEST(Waveform, LoadTakesNothingFromAFileItDidNotRead) {
+  // One object for every load: each file states its own format and samples.
+  TempDataRoot root;
+  root.write("good.wav", file(1, 1, 8000, 16, pcm16({5, -6})));
+  // The format chunk breaks off after its format code (64-bit floats) and
+  // channel count.
+  root.write("cut.wav", riff(chunk("fmt ", fmt_body(3, 1, 8000, 64))).substr(0, 24));
+  struct Case {
+    const char* name;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"cut.wav", "Error loading cut.wav\n"},
+      {"missing.wav", "Error loading missing.wav\n"},
+  };
+  Waveform w;
+  for (const Case& c : cases) {
+    OutputCapture cap;
+    ASSERT_EQ(w.load("good.wav", true, false, false), 0) << c.name;
+    ASSERT_EQ(w.samples(), Samples({5, -6})) << c.name;
+    cap.reset();
+    w.load(c.name, true, false, false);
+    EXPECT_EQ(cap.err(), c.err) << c.name;
+    EXPECT_TRUE(w.raw_data().empty()) << c.name;
+    EXPECT_TRUE(w.samples().empty()) << c.name;
+    EXPECT_EQ(w.channels(), 0) << c.name;
   }
 }

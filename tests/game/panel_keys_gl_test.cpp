@@ -217,6 +217,61 @@ TEST_F(PanelKeys, DownAndEnterOnThePowerSliderStrikesToo) {
   EXPECT_TRUE(run_until([this] { return engine.rules->shot_in_progress; }, 8.0));
 }
 
+TEST_F(PanelKeys, EachTimeTheShootPanelShowsDownReachesThePowerSliderAndRightRaisesThePower) {
+  // Enter on each step's panel up to "Shoot", an arrow first choosing what
+  // a step taken back cleared.
+  const auto to_shoot = [this] {
+    for (int i = 0; i < 6 && step() != "Shoot"; ++i) {
+      if (!engine.selected_pocket_object()) arrow(kRight);
+      key(kEnter);
+      frame();
+    }
+    ASSERT_EQ(step(), "Shoot");
+  };
+  // The panel opens on "Shoot"; Down, while the cue still glides into the
+  // aim, selects the slider and Right raises the power on it.
+  const auto down_then_right = [this] {
+    Dialog* shoot = wizard("shoot");
+    ASSERT_TRUE(shoot->enabled());
+    EXPECT_TRUE(engine.aim_settling());
+    EXPECT_EQ(highlighted(shoot), "Shoot");
+    const float power = engine.shot_power();
+    down();
+    frame();
+    EXPECT_EQ(shoot->cursor_data().index, 1);  // the slider
+    arrow(kRight);
+    frame();
+    EXPECT_EQ(step(), "Shoot");
+    EXPECT_EQ(shoot->cursor_data().index, 1);
+    EXPECT_GT(engine.shot_power(), power);
+  };
+  // The panel shows again after a step taken back from the slider, and on
+  // the next turn after a stroke struck from it.
+  for (const bool strike : {false, true}) {
+    SCOPED_TRACE(strike ? "the next turn after a stroke struck from the slider"
+                        : "\"Choose pocket\" again after a step taken back from the slider");
+    engine.new_game(2, 0);
+    frame();
+    to_shoot();
+    down_then_right();
+    if (strike) {
+      ASSERT_TRUE(run_until([this] { return !engine.aim_settling(); }, 8.0));
+      key(kEnter);
+      ASSERT_TRUE(run_until([this] { return engine.rules->shot_in_progress; }, 8.0));
+      ASSERT_TRUE(run_until(
+          [this] { return !engine.rules->shot_in_progress && engine.awaiting_human_input(); },
+          300.0));
+      ASSERT_EQ(open_menus(), std::vector<std::string>{});
+    } else {
+      key(kDelete);
+      frame();
+      ASSERT_EQ(step(), "Choose pocket");
+    }
+    to_shoot();
+    down_then_right();
+  }
+}
+
 TEST_F(PanelKeys, EnterPlacesTheCueBallAndDownEnterRandomizesIt) {
   engine.new_game(1, 1);
   engine.shot_wizard.set_step("Ball in hand");

@@ -400,6 +400,18 @@ class GamePlay : public datagen_test::DataFolderTest {
     return std::nullopt;
   }
 
+  // Sends a key that changes what the selected item shows but not which
+  // item it is (Right on the power slider): the panel at rest once the
+  // program has drawn frames after it.
+  std::optional<Panel> key_settles(unsigned long window, const char* key, const char* name) {
+    if (!testing_support::send_keys(window, key) || !frames_after(swaps(), 5)) return std::nullopt;
+    watch(window, 0.5, [&](const Frame& f) {
+      keep(f, name);
+      return true;
+    });
+    return settled(window);
+  }
+
   // The selected panel, with the Enter key's picture beside it, once the
   // screen stands still; nothing when it still moves after a minute (the
   // sanitized build draws a few frames a second, and below 30 frames a
@@ -697,6 +709,59 @@ TEST_F(GamePlay, DeleteAtEachStepOfAHumansShotLeavesOnePanelThatTakesEnter) {
   }
 
   // The player quits as players do, and the run ends clean.
+  quit_from_the_main_menu(window);
+}
+
+TEST_F(GamePlay, DownOnTheShootPanelReachesThePowerSliderEachTimeThePanelShows) {
+  start_game();
+  const unsigned long window = testing_support::wait_for_window(kTitle, kStartSeconds);
+  ASSERT_NE(window, 0u) << game_->err();
+  shown_ = Clock::now();
+  ASSERT_TRUE(past_intro(window)) << game_->err();
+
+  // "New game", "Human vs. Computer", and on to the human's "Shoot" panel.
+  ASSERT_TRUE(key_shows(window, "Escape", "main_menu", 3)) << "Esc shows no menu";
+  for (const auto& [key, name] : {std::pair{"Down", "new_game_selected"},
+                                  {"Return", "new_game_type"},
+                                  {"Return", "choose_ball"},
+                                  {"Return", "choose_pocket"}})
+    ASSERT_TRUE(key_shows(window, key, name)) << key << " shows no " << name;
+
+  // The panel opens on "Shoot"; Down selects the power slider under it (the
+  // Enter picture moves down beside it) and Right raises the power: more
+  // of the slider lit, in the same place.
+  const auto down_then_right = [&](const std::optional<Panel>& shoot, const char* round,
+                                   Panel& raised) {
+    ASSERT_TRUE(shoot) << round << ": no \"Shoot\" panel";
+    const std::optional<Panel> slider = key_shows(window, "Down", "slider");
+    ASSERT_TRUE(slider) << round << ": Down selects nothing else";
+    EXPECT_GT(slider->centre_y(), shoot->centre_y() + 10)
+        << round << ": Down selected no item under \"Shoot\"";
+    const std::optional<Panel> more = key_settles(window, "Right", "raised");
+    ASSERT_TRUE(more) << round << ": after Right the screen shows no selected item at rest";
+    EXPECT_FALSE(more->differs_from(*slider))
+        << round << ": Right left the slider (back to \"Choose ball\")";
+    EXPECT_GT(more->green, slider->green + 20) << round << ": Right raised no power";
+    raised = *more;
+  };
+  const std::optional<Panel> shoot = key_shows(window, "Return", "shoot");
+  Panel raised;
+  down_then_right(shoot, "first showing", raised);
+  if (HasFatalFailure()) return;
+
+  // A step back from the slider to "Choose pocket", which clears the
+  // pocket, an arrow to choose one and on again: the panel shows as it
+  // first did, on "Shoot", and Down and Right work it as before.
+  ASSERT_TRUE(key_shows(window, "Delete", "choose_pocket_again")) << "Delete shows no pocket panel";
+  ASSERT_TRUE(key_shows(window, "Right", "other_pocket")) << "Right chooses no pocket";
+  const std::optional<Panel> again = key_shows(window, "Return", "shoot_again");
+  ASSERT_TRUE(again) << "Enter shows no \"Shoot\" panel again";
+  EXPECT_FALSE(again->differs_from(*shoot))
+      << "the panel shows again on another item than \"Shoot\"";
+  Panel raised_again;
+  down_then_right(again, "second showing", raised_again);
+  if (HasFatalFailure()) return;
+
   quit_from_the_main_menu(window);
 }
 

@@ -7,13 +7,23 @@
 // file is missing draws in the default material, and so do the faces whose
 // material a file that was read lacks (the room's invisible volumes, after a
 // cut room.mtl).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,9 +33,79 @@ namespace {
 
 using running_program::kFrame;
 
-// Besides the generated data folder, a model of many faces that takes its
-// worker a good many frames to read: a small grid, as the section
-// "extra_objects" names it under "grid".
+// A file whose reader waits until the test lets it go on. Until open(), the
+// path is a pipe (mkfifo) without a writer: a reader's opening it, as the
+// check that the file exists does, blocks. open() puts a regular file with
+// the text in its place and opens the pipe, under a second name, for
+// writing, which lets a reader held on it go on; the pipe stays open until
+// the gate goes, so that a reader already on its way to the pipe is not held
+// either. A test whose main thread waits for the reader (a fault) would
+// never open the gate: after kDeadline a watchdog opens it, so that the fault
+// fails the test instead of hanging it.
+class FileGate {
+ public:
+  static constexpr std::chrono::seconds kDeadline{60};
+
+  FileGate(std::string path, std::string text)
+      : path_(std::move(path)), pipe_(path_ + ".pipe"), text_(std::move(text)) {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+    std::filesystem::remove(pipe_, ignored);
+    made_ = ::mkfifo(pipe_.c_str(), 0600) == 0 && ::link(pipe_.c_str(), path_.c_str()) == 0;
+    watchdog_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (cv_.wait_for(lock, kDeadline, [this] { return opened_; })) return;
+      by_watchdog_ = true;
+      open_locked();
+    });
+  }
+  ~FileGate() {
+    open();
+    watchdog_.join();
+    if (writer_ >= 0) ::close(writer_);
+    std::error_code ignored;
+    std::filesystem::remove(pipe_, ignored);
+    std::filesystem::remove(path_, ignored);
+  }
+  FileGate(const FileGate&) = delete;
+  FileGate& operator=(const FileGate&) = delete;
+
+  bool made() const { return made_; }
+  void open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_locked();
+  }
+  bool opened_by_watchdog() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return by_watchdog_;
+  }
+
+ private:
+  void open_locked() {
+    if (opened_) return;
+    opened_ = true;
+    const std::string written = path_ + ".text";
+    std::ofstream(written) << text_;
+    std::error_code ignored;
+    std::filesystem::rename(written, path_, ignored);
+    // Read and write: a pipe opened so does not wait for a reader.
+    writer_ = ::open(pipe_.c_str(), O_RDWR | O_CLOEXEC);
+    cv_.notify_all();
+  }
+
+  const std::string path_, pipe_, text_;
+  bool made_ = false;
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  bool opened_ = false;
+  bool by_watchdog_ = false;
+  int writer_ = -1;
+  std::thread watchdog_;
+};
+
+// Besides the generated data folder, a model of many faces: a small grid, as
+// the section "extra_objects" names it under "grid", in the material of
+// grid.mtl, which a test may make a gate that holds the grid's worker.
 class ModelHandOver : public running_program::RunningProgram {
  protected:
   ModelHandOver() : RunningProgram(320, 180) {}
@@ -35,6 +115,7 @@ class ModelHandOver : public running_program::RunningProgram {
     std::ofstream(root() + "cfg/extra_objects.ini") << "grid = grid.ini\n";
     std::ofstream(root() + "cfg/grid.ini") << "obj_file = grid.obj\n";
     std::ofstream grid(root() + "models/grid.obj");
+    grid << "mtllib grid.mtl\nusemtl grid\n";
     constexpr int kSide = 300;
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) grid << "v " << x * 1e-4 << " " << y * 1e-4 << " 0\n";
@@ -59,6 +140,23 @@ class ModelHandOver : public running_program::RunningProgram {
   }
 
   bool loading() const { return engine_->loads_in_flight() + engine_->loads_handed_over() > 0; }
+
+  // grid.mtl as a gate: a worker reading the grid stops at its material file
+  // until the test opens the gate.
+  FileGate& hold_grid_materials() {
+    gate_.emplace(root() + "models/grid.mtl", "newmtl grid\nKd 0.2 0.6 0.3\n");
+    return *gate_;
+  }
+
+  // A worker held at the gate would keep the engine's teardown waiting.
+  void TearDown() override {
+    if (gate_) gate_->open();
+    RunningProgram::TearDown();
+    gate_.reset();
+  }
+
+ private:
+  std::optional<FileGate> gate_;
 };
 
 // The pixels of two frames that differ by more than a rounding.
@@ -132,23 +230,40 @@ TEST_F(ModelHandOver, AModelItsWorkerHasReadIsDrawnOnlyOnceHandedOver) {
 // The frames run from the first, while the workers read; then, while a
 // worker reads the grid into a piece of furniture, which the furniture pass
 // draws from the frame it is added in (the start-up's workers may be done
-// before the first frame draws; the grid takes its worker many frames).
+// before the first frame draws). The grid's worker is held at its material
+// file, so the frames run while it reads however fast it is; it goes on once
+// the test opens the gate.
 TEST_F(ModelHandOver, TheFramesDrawTheModelsWhileTheirWorkersReadThem) {
   for (int frame = 0; frame < 100000 && loading(); ++frame) frames(kFrame);
   EXPECT_FALSE(loading());
+  FileGate& gate = hold_grid_materials();
+  ASSERT_TRUE(gate.made());
   const OBJRenderer& extra = engine_->furniture["extra"];
   ASSERT_EQ(engine_->load_obj_async(engine_->furniture["extra"], "grid", "extra_objects", true, {}),
             0);
-  int frames_while_loading = 0;
-  for (; frames_while_loading < 100000 && loading(); ++frames_while_loading) frames(kFrame);
-  EXPECT_GT(frames_while_loading, 1);
+  constexpr int kHeld = 3;
+  for (int frame = 0; frame < kHeld; ++frame) {
+    ASSERT_TRUE(loading()) << "the grid's load ended before frame " << frame
+                           << " while the gate held its worker; the watchdog opened it: "
+                           << gate.opened_by_watchdog();
+    frames(kFrame);
+    EXPECT_TRUE(extra.faces().empty());
+  }
+  EXPECT_FALSE(gate.opened_by_watchdog()) << "the frames waited for the held worker";
+  gate.open();
+  engine_->wait_for_loads();
   // What the last completions queued runs in the next frames.
   frames(0.2);
+  EXPECT_FALSE(loading());
   for (const auto& [name, model] : drawn_models()) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(model->opaque_vaos().empty());
   }
   EXPECT_EQ(extra.faces().size(), 2u * 299 * 299);
+  // The material the gate let through.
+  EXPECT_TRUE(std::any_of(extra.materials().begin(), extra.materials().end(),
+                          [](const WavefrontMTL& m) { return m.name() == "grid"; }));
+  EXPECT_TRUE(extra.missing_materials().empty());
   EXPECT_FALSE(engine_->models["screen"].opaque_vaos().empty());
   EXPECT_FALSE(engine_->player_volumes().empty());
 }
