@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -56,6 +57,8 @@ struct Snapshot {
   std::vector<Vec3> position;
   std::vector<char> on_table;
   bool shot = false;
+  // How many of the shot's records there were.
+  std::size_t records = 0;
 };
 
 class ComputerGames : public datagen_test::DataFolderTest {
@@ -81,7 +84,38 @@ class ComputerGames : public datagen_test::DataFolderTest {
       s.on_table.push_back(on_table(i));
     }
     s.shot = engine.rules->shot_in_progress;
+    s.records = engine.rules->events.size();
     return s;
+  }
+
+  // Whether the rules recorded ball i dropping into a pocket during the
+  // frame after `before`. From its drop on, a ball is the rules': the sink
+  // glides it into the pocket, and a cue ball goes to ball in hand, put on
+  // a free spot by the next turn (a computer's in the same frame when the
+  // drop ends the shot) or at once (a human's). Its move over that frame is
+  // no path physics drove it along. A stroke clears the records.
+  bool dropped(const Snapshot& before, std::size_t i) const {
+    const std::deque<ShotEvent>& records = engine.rules->events;
+    const bool struck = engine.rules->shot_in_progress && !before.shot;
+    for (std::size_t k = struck ? 0 : before.records; k < records.size(); ++k)
+      if (records[k].first == kPocketed && records[k].second == static_cast<int>(i)) return true;
+    return false;
+  }
+
+  // Whether physics alone moved ball i over the frame after `before`: on
+  // the table before and after, and not dropped on the way.
+  bool in_play_throughout(const Snapshot& before, std::size_t i) const {
+    return before.on_table[i] && on_table(i) && !dropped(before, i);
+  }
+
+  // The ball's state for a message: whether it is updated, its speed and
+  // how far it went in the frame.
+  std::string state(const Snapshot& before, std::size_t i) const {
+    const Ball& b = engine.balls[i];
+    std::ostringstream out;
+    out << "ball " << i << (b.enable_update() ? " updated" : " not updated") << ", speed "
+        << norm(b.velocity) << " m/s, moved " << norm(b.position - before.position[i]) << " m";
+    return out.str();
   }
 
   // Everything that must hold after a frame that followed `before` in the
@@ -95,13 +129,14 @@ class ComputerGames : public datagen_test::DataFolderTest {
       ADD_FAILURE() << at << ": " << engine.rules->events.size() << " contact records";
     const bool between_shots = !before.shot && !engine.rules->shot_in_progress;
     const std::size_t n = engine.balls.size();
+    std::vector<char> stays(n);
+    for (std::size_t i = 0; i < n; ++i) stays[i] = in_play_throughout(before, i);
     for (std::size_t i = 0; i < n; ++i) {
       const Ball& a = engine.balls[i];
       if (!on_table(i)) continue;
-      const bool stays = before.on_table[i];
       if (zero(a.velocity) && zero(a.angular_velocity) && (!zero(a.force) || !zero(a.torque)))
         ADD_FAILURE() << at << ": ball " << i << " at rest under a force or torque";
-      if (stays && between_shots && a.position != before.position[i])
+      if (stays[i] && between_shots && a.position != before.position[i])
         ADD_FAILURE() << at << ": ball " << i << " moved " << norm(a.position - before.position[i])
                       << " m between shots";
       for (std::size_t j = i + 1; j < n; ++j) {
@@ -113,19 +148,27 @@ class ComputerGames : public datagen_test::DataFolderTest {
         if (overlap > allowed)
           ADD_FAILURE() << at << ": balls " << i << " and " << j << " " << overlap
                         << " m into each other";
-        if (!stays || !before.on_table[j]) continue;
+        if (!stays[i] || !stays[j]) continue;
         const float least =
             closest_approach(before.position[i], a.position, before.position[j], b.position);
         if (least < 0.5f * contact)
           ADD_FAILURE() << at << ": ball " << i << " passed through ball " << j << " (centres "
-                        << least << " m apart)";
+                        << least << " m apart; " << state(before, i) << "; " << state(before, j)
+                        << "; shot " << (before.shot ? "running" : "not running") << " before, "
+                        << (engine.rules->shot_in_progress ? "running" : "not running")
+                        << " after)";
       }
     }
   }
 
   // One game from the rack to its winner (or a scratch on the break, which
   // racks again) with the random draws of the rack, free spots and pair
-  // order seeded.
+  // order seeded. The computer's aim errors (drawn from an engine seeded
+  // afresh at each aim) and its ball and pocket on the break (a draw of its
+  // own) are not: the game gives no seed for either, and none is needed.
+  // What is checked must hold however the computer aims and however far it
+  // misses; those draws only pick which such game is played, and a failure
+  // names the shot and the state of the balls involved.
   void play(std::uint64_t seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     engine.rack_random.engine().seed(seed);
