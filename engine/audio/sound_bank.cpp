@@ -153,6 +153,18 @@ int SoundBank::clear() {
     s.stop();
     alSourcei(s.id(), AL_BUFFER, 0);
   }
+  // A sourceless bank plays through the shared source, which outlives the
+  // bank: left holding one of its sounds it would play on, and keep every
+  // sound of the bank from being deleted.
+  const AudioSource& shared = shared_source();
+  if (shared.id() != 0 && alIsSource(shared.id())) {
+    ALint buffer = 0;
+    alGetSourcei(shared.id(), AL_BUFFER, &buffer);
+    if (buffer != 0 && sound_index(static_cast<ALuint>(buffer)) < waveforms_.size()) {
+      shared.stop();
+      alSourcei(shared.id(), AL_BUFFER, 0);
+    }
+  }
   clear_waveforms();
   return clear_sources();
 }

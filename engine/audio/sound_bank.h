@@ -57,7 +57,8 @@ class SoundBank {
   // Plays the paused sources again; stopped ones stay stopped.
   void resume();
 
-  // Silences and stops every source and takes its buffer off, deletes the
+  // Silences and stops every source and takes its buffer off, stops the
+  // shared source too while it holds one of the bank's sounds, deletes the
   // sounds, then the sources; clear_sources()'s result.
   int clear();
   // Each deletes all its names in one call, empties its list and returns

@@ -129,3 +129,36 @@ TEST_F(MenuAudioTest, MissingSectionLoadsNothing) {
   EXPECT_EQ(menu_.init(settings_), -1);
   EXPECT_TRUE(menu_.sounds().empty());
 }
+
+TEST_F(MenuAudioTest, ClearTakesItsSoundsOffTheSharedSource) {
+  // The shared source outlives the bank: a sound left on it, playing or
+  // stopped, would keep every sound of the bank from being deleted, and a
+  // playing one would go on into the next user of the source.
+  for (const bool stopped_first : {false, true}) {
+    SCOPED_TRACE(stopped_first ? "stopped" : "playing");
+    ASSERT_EQ(init("click = click.wav\nselect = select.wav\n"), 0);
+    const unsigned int click = menu_.sounds().at("click");
+    const unsigned int select = menu_.sounds().at("select");
+    EXPECT_EQ(menu_.play_menu_sound("select"), 0);
+    if (stopped_first) menu_.bank().source().stop();
+
+    // Another sourceless bank's clear leaves this bank's sound alone.
+    MenuAudio other;
+    {
+      OutputCapture quiet;
+      ASSERT_EQ(other.init(settings_), 0);
+    }
+    const unsigned int others = other.sounds().at("click");
+    other.bank().clear();
+    EXPECT_FALSE(alIsBuffer(others));
+    EXPECT_EQ(al_buffer(), int(select));
+    EXPECT_EQ(menu_.bank().source().playing(), !stopped_first);
+
+    menu_.bank().clear();
+    EXPECT_FALSE(menu_.bank().source().playing());
+    EXPECT_EQ(al_buffer(), 0);
+    EXPECT_FALSE(alIsBuffer(click));
+    EXPECT_FALSE(alIsBuffer(select));
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  }
+}
