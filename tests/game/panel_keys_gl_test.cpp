@@ -250,6 +250,11 @@ TEST_F(PanelKeys, EachTimeTheShootPanelShowsDownReachesThePowerSliderAndRightRai
   for (const bool strike : {false, true}) {
     SCOPED_TRACE(strike ? "the next turn after a stroke struck from the slider"
                         : "\"Choose pocket\" again after a step taken back from the slider");
+    // The rack seeded: a break that scratches would raise its prompt in
+    // place of the next turn's panels.
+    engine.rack_random.engine().seed(7);
+    engine.spot_random.engine().seed(8);
+    engine.pair_order_random.engine().seed(9);
     engine.new_game(2, 0);
     frame();
     to_shoot();
