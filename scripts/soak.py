@@ -291,6 +291,13 @@ class Items(list):
     """Green items, and the rows of the grey text around them."""
     grey = []
 
+    def grey_lines(self):
+        """The text lines of the grey (the items not selected), found as
+        the green ones are."""
+        if not hasattr(self, "_grey_lines"):
+            self._grey_lines = green_items(self.grey)
+        return self._grey_lines
+
 
 # ---- Telling the menus' selected items apart
 
@@ -462,15 +469,21 @@ class Menus:
 
     def __init__(self):
         self.pictures = []  # (name, item)
+        self.grey_pictures = []  # (name, item) of the main menu's items not selected
+        self.pitch = None  # from the top of one main menu's line to the next's
 
     def learn(self, name, item):
         self.pictures.append((name, item))
 
-    def name(self, item):
-        """The item's name when its nearest picture is near and clearly
-        nearer than those of other items."""
+    def learn_grey(self, name, line):
+        self.grey_pictures.append((name, line))
+
+    def name(self, item, pictures=None):
+        """The item's name when its nearest picture (of `pictures`, the
+        selected items' by default) is near and clearly nearer than those
+        of other items."""
         nearest = {}
-        for known, picture in self.pictures:
+        for known, picture in self.pictures if pictures is None else pictures:
             nearest[known] = min(nearest.get(known, 1.0), item.distance(picture))
         ranked = sorted((d, n) for n, d in nearest.items())
         if not ranked or ranked[0][0] > self.MATCH:
@@ -489,6 +502,51 @@ class Menus:
 
     def in_menu(self, item, items):
         return 1 + sum(menu_lines(item, items.grey, 1.2)) >= self.MENU_LINES
+
+    def main_menu(self, items):
+        """The main menu's lines that show, by name: (line, selected); {}
+        unless two or more show. A step's panel can stand in front of the
+        menu and hide some of its lines, the selected one too: the menu is
+        known by the others, told by their pictures not selected, one under
+        the other in the menu's order at its pitch (which a panel's line in
+        the column, "Shoot" like "About", does not keep)."""
+        grey = {}
+        for line in items.grey_lines():
+            name = self.name(line, self.grey_pictures)
+            if name in MAIN_MENU:
+                grey.setdefault(name, []).append(line)
+        # A name seen twice is no line of the menu.
+        seen = [(MAIN_MENU.index(n), ls[0]) for n, ls in grey.items() if len(ls) == 1]
+
+        def fits(anchor, index, line):
+            """Where the line stands from the anchor's line: in its column,
+            the pitch times their distance in the menu below or above it."""
+            at, box = anchor[0], anchor[1].box
+            top = box[1] + (index - at) * self.pitch
+            middle = (box[0] + box[2]) / 2
+            return (abs(line.box[1] - top) <= 0.2 * self.pitch
+                    and abs((line.box[0] + line.box[2]) / 2 - middle) <= 0.25 * self.pitch)
+
+        found, anchor = {}, None
+        for candidate in seen:
+            lines = {MAIN_MENU[i]: (line, False) for i, line in seen
+                     if fits(candidate, i, line)}
+            if len(lines) > len(found):
+                found, anchor = lines, candidate
+        if not found:
+            return {}
+        for item in items:
+            name = self.name(item)
+            if name in MAIN_MENU and name not in found and fits(anchor, MAIN_MENU.index(name),
+                                                                 item):
+                found[name] = (item, True)
+        return found if len(found) >= 2 else {}
+
+    @staticmethod
+    def selection_hidden(menu):
+        """Whether the main menu shows (as main_menu found it) with none
+        of its lines selected: the selected one is out of sight."""
+        return bool(menu) and not any(selected for _, selected in menu.values())
 
     def quit_selected(self, items):
         """Whether "Quit" may be selected: an item near its pictures, or,
@@ -550,6 +608,7 @@ class Soak:
         self.guarded = 0
         self.games = []  # (seconds, pairing)
         self.game_attempts = 0
+        self.games_put_off = 0  # the main menu's top hidden by a step's panel
         self.strokes = 0  # full-power key runs
         self.rss = []  # (seconds, kB)
         self.menus = Menus()
@@ -828,12 +887,13 @@ class Soak:
         """From the game after the intro with no menu open: the main menu's
         items selected in turn with the keys, seen where the menu shows
         first, after a submenu and when it opens again, and back to the
-        game."""
+        game; and each of them not selected, left by an arrow key."""
 
         def learn(key, name, seconds=30.0, again=None):
             """Presses the key and learns the item it selects (the one new
-            item); with `again`, presses it once more every `again` seconds
-            that show none (the screen kept each time, to look at)."""
+            item); after an arrow key, the item left too, now grey in its
+            place. With `again`, presses the key once more every `again`
+            seconds that show none (the screen kept each time, to look at)."""
             before = self.window.green_items()
             self.window.key(key)
             self.count("menu key")
@@ -846,6 +906,14 @@ class Soak:
                         self.keep_screen("menus.png")
                         raise SystemExit(f"soak: the menu item {name!r} shows in fewer than "
                                          f"{Menus.MENU_LINES} lines")
+                    if key in ("Up", "Down"):
+                        left_name, left = self.menus.pictures[-1]
+                        x0, y0, x1, y1 = left.box
+                        grey = [g for g in items.grey_lines()
+                                if x0 <= (g.box[0] + g.box[2]) / 2 <= x1
+                                and y0 <= (g.box[1] + g.box[3]) / 2 <= y1]
+                        if len(grey) == 1:
+                            self.menus.learn_grey(left_name, grey[0])
                     self.menus.learn(name, fresh[0])
                     return
                 if again and not fresh and time.monotonic() > pressed + again:
@@ -878,17 +946,37 @@ class Soak:
         for name, picture in self.menus.pictures:
             if self.menus.name(picture) != name:
                 raise SystemExit(f"soak: the menu item {name!r} is not told apart")
+        # The main menu's pitch, from its lines as first seen.
+        tops = [p.box[1] for _, p in self.menus.pictures[:len(MAIN_MENU)]]
+        self.menus.pitch = statistics.median(b - a for a, b in zip(tops, tops[1:]))
+        if self.menus.pitch <= 0:
+            raise SystemExit("soak: the main menu's lines do not stand one under the other")
+        # And so is each of the main menu's items not selected.
+        for name in MAIN_MENU:
+            pictures = [p for n, p in self.menus.grey_pictures if n == name]
+            if not pictures:
+                raise SystemExit(f"soak: the menu item {name!r} was not seen unselected")
+            if any(self.menus.name(p, self.menus.grey_pictures) != name for p in pictures):
+                raise SystemExit(f"soak: the menu item {name!r} unselected is not told apart")
         log("learned the menus' items: " + ", ".join(
             f"{n} {i.size[0]}x{i.size[1]}" for n, i in self.menus.pictures))
+        log("and the main menu's not selected: " + ", ".join(
+            f"{n} {i.size[0]}x{i.size[1]}" for n, i in self.menus.grey_pictures)
+            + f"; its pitch {self.menus.pitch:.0f} pixels")
 
     def open_main_menu(self):
         """The main menu open with "Resume" selected, from wherever the
-        random input left the menus; False when it does not come."""
+        random input left the menus (seen, or known by the keys where a
+        step's panel hides it); False when it does not come."""
         for attempt in range(8):
-            names = self.menus.menu_names(self.settled_items())
+            items = self.settled_items()
+            names = self.menus.menu_names(items)
             if "Resume" in names:
                 return True
-            if attempt in (3, 6) and not any(n in MAIN_MENU for n in names):
+            menu = self.menus.main_menu(items)
+            if self.menus.selection_hidden(menu) and self.select_hidden_resume():
+                return True
+            if attempt in (3, 6) and not menu and not any(n in MAIN_MENU for n in names):
                 # A prompt that Esc does not close (choose a team, play
                 # again): answered, unless that would be "Quit".
                 if self.menus.looks_like_quit(self.settled_items()):
@@ -899,7 +987,46 @@ class Soak:
             self.count("menu key")
             if not self.pause(0.3):
                 return False
-        return "Resume" in self.menus.menu_names(self.settled_items())
+        items = self.settled_items()
+        return "Resume" in self.menus.menu_names(items) or (
+            self.menus.selection_hidden(self.menus.main_menu(items))
+            and self.select_hidden_resume())
+
+    def select_hidden_resume(self):
+        """With the main menu open and its selected line out of sight: Up
+        until "Resume" shows selected, or "Quit", which Down leaves for
+        "Resume" (the keys wrap around); False when neither comes."""
+        def selected(menu, name):
+            return name in menu and menu[name][1]
+
+        for _ in MAIN_MENU:
+            self.window.key("Up")
+            self.count("menu key")
+            if not self.pause(0.3):
+                return False
+            menu = self.menus.main_menu(self.settled_items())
+            if not menu:
+                return False
+            if selected(menu, "Resume"):
+                return True
+            if selected(menu, "Quit"):
+                self.window.key("Down")
+                self.count("menu key")
+                if not self.pause(0.3):
+                    return False
+                menu = self.menus.main_menu(self.settled_items())
+                # "Quit" shows again, not selected, and nothing else does.
+                return selected(menu, "Resume") or (
+                    "Quit" in menu and self.menus.selection_hidden(menu))
+        return False
+
+    def resume_shows(self):
+        """Whether the main menu's "Resume" shows selected (after
+        open_main_menu: not hidden by a step's panel)."""
+        items = self.settled_items()
+        menu = self.menus.main_menu(items)
+        return "Resume" in self.menus.menu_names(items) or (
+            "Resume" in menu and menu["Resume"][1])
 
     def new_game(self, pairing=None):
         """A new game of the pairing (by its place in PAIRINGS; a random one
@@ -909,6 +1036,17 @@ class Soak:
             pairing = self.rng.randrange(len(PAIRINGS))
         if not self.open_main_menu():
             self.note(f"{self.seconds() / 60:.1f} min: the main menu did not open")
+            self.keep_screen(f"new-game-{self.game_attempts}.png")
+            return
+        if not self.resume_shows():
+            # A step's panel stands in front of the menu's top lines, where
+            # the new-game menu's would show too: the keys could not be
+            # followed there. The game goes on, and a new one comes later.
+            self.games_put_off += 1
+            log(f"{self.seconds() / 60:.1f} min: the main menu's top behind a step's panel, "
+                f"no new game now")
+            self.window.key("Escape")
+            self.count("menu key")
             return
         if not self.press("Down", "New game"):
             self.note(f"{self.seconds() / 60:.1f} min: no \"New game\" after Down")
@@ -1028,8 +1166,9 @@ class Soak:
             elif time.monotonic() >= next_look:
                 # The main menu pauses the game: found open, it is left with
                 # Esc, so that the computers play.
-                names = self.menus.menu_names(self.settled_items())
-                if any(n in MAIN_MENU for n in names if n):
+                items = self.settled_items()
+                names = self.menus.menu_names(items)
+                if any(n in MAIN_MENU for n in names if n) or self.menus.main_menu(items):
                     self.window.key("Escape")
                     self.count("menu key")
                 next_look = time.monotonic() + MENU_LOOK_SECONDS
@@ -1059,7 +1198,8 @@ class Soak:
                 return False
             items = self.settled_items()
             names = [n for n in self.menus.menu_names(items) if n]
-            if any(n in MAIN_MENU or n in PAIRINGS for n in names):
+            if (any(n in MAIN_MENU or n in PAIRINGS for n in names)
+                    or self.menus.main_menu(items)):
                 # A menu left open by a new game that did not start.
                 self.window.key("Escape")
                 self.count("menu key")
@@ -1118,7 +1258,8 @@ class Soak:
                          f"{self.output.scratch_count()}")
         pairings = ", ".join(f"{p} {sum(1 for _, q in self.games if q == p)}" for p in PAIRINGS)
         lines.append(f"new games through the menus {len(self.games)} of {self.game_attempts} "
-                     f"tried ({pairings})")
+                     f"tried ({pairings}; {self.games_put_off} put off while a step's panel "
+                     f"hid the main menu's top)")
         lines.append("games finished: not shown from outside (a game of two computers that "
                      "ends starts the next one at once, silently)")
         if getattr(self, "play_started", None):
