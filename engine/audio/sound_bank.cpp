@@ -59,9 +59,11 @@ namespace {
 
 // The source of banks without sources: one for the whole program, so that
 // both forms of source() show the one a sourceless bank plays through.
+// Never destroyed: a bank cleared at the program's exit, after the statics
+// have gone, still asks it what it holds.
 AudioSource& shared_source() {
-  static AudioSource shared;
-  return shared;
+  static AudioSource* const shared = new AudioSource;
+  return *shared;
 }
 
 // The OpenAL names of a list of buffers or sources, in list order.
