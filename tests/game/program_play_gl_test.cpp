@@ -425,6 +425,22 @@ class GamePlay : public datagen_test::DataFolderTest {
     return panel;
   }
 
+  // The program started and past its intro, then from the main menu, by
+  // its keys, "New game", each key once the one before it shows: the
+  // window, and the panel of the pairings with "Human vs. Computer"
+  // selected.
+  void to_the_pairings(unsigned long& window, std::optional<Panel>& pairings) {
+    start_game();
+    window = testing_support::wait_for_window(kTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << game_->err();
+    shown_ = Clock::now();
+    ASSERT_TRUE(past_intro(window)) << game_->err();
+    ASSERT_TRUE(key_shows(window, "Escape", "main_menu", 3)) << "Esc shows no menu";
+    ASSERT_TRUE(key_shows(window, "Down", "new_game_selected")) << "Down shows no \"New game\"";
+    pairings = key_shows(window, "Return", "new_game_type");
+    ASSERT_TRUE(pairings) << "Enter shows no pairings";
+  }
+
   // From the main menu's keys, as a player quits during a game: Esc, down
   // from "Resume" to "Quit", one key at a time, Enter for the confirmation
   // in the menu's place and Enter on its "Yes"; then the exit code 0, which
@@ -627,18 +643,9 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
 }
 
 TEST_F(GamePlay, DeleteAtEachStepOfAHumansShotLeavesOnePanelThatTakesEnter) {
-  start_game();
-  const unsigned long window = testing_support::wait_for_window(kTitle, kStartSeconds);
-  ASSERT_NE(window, 0u) << game_->err();
-  shown_ = Clock::now();
-  ASSERT_TRUE(past_intro(window)) << game_->err();
-
-  // From the main menu, by its keys: "New game", "Human vs. Computer",
-  // each key once the one before it shows.
-  ASSERT_TRUE(key_shows(window, "Escape", "main_menu", 3)) << "Esc shows no menu";
-  ASSERT_TRUE(key_shows(window, "Down", "new_game_selected")) << "Down shows no \"New game\"";
-  const std::optional<Panel> menu = key_shows(window, "Return", "new_game_type");
-  ASSERT_TRUE(menu) << "Enter shows no pairings";
+  unsigned long window = 0;
+  std::optional<Panel> menu;
+  ASSERT_NO_FATAL_FAILURE(to_the_pairings(window, menu));
 
   // The human's turn shows one panel, its button selected and the Enter
   // picture beside it. Each key is checked for what it did: a key that
@@ -713,19 +720,12 @@ TEST_F(GamePlay, DeleteAtEachStepOfAHumansShotLeavesOnePanelThatTakesEnter) {
 }
 
 TEST_F(GamePlay, DownOnTheShootPanelReachesThePowerSliderEachTimeThePanelShows) {
-  start_game();
-  const unsigned long window = testing_support::wait_for_window(kTitle, kStartSeconds);
-  ASSERT_NE(window, 0u) << game_->err();
-  shown_ = Clock::now();
-  ASSERT_TRUE(past_intro(window)) << game_->err();
-
-  // "New game", "Human vs. Computer", and on to the human's "Shoot" panel.
-  ASSERT_TRUE(key_shows(window, "Escape", "main_menu", 3)) << "Esc shows no menu";
-  for (const auto& [key, name] : {std::pair{"Down", "new_game_selected"},
-                                  {"Return", "new_game_type"},
-                                  {"Return", "choose_ball"},
-                                  {"Return", "choose_pocket"}})
-    ASSERT_TRUE(key_shows(window, key, name)) << key << " shows no " << name;
+  // "Human vs. Computer", and on to the human's "Shoot" panel.
+  unsigned long window = 0;
+  std::optional<Panel> pairings;
+  ASSERT_NO_FATAL_FAILURE(to_the_pairings(window, pairings));
+  for (const char* name : {"choose_ball", "choose_pocket"})
+    ASSERT_TRUE(key_shows(window, "Return", name)) << "Enter shows no " << name;
 
   // The panel opens on "Shoot"; Down selects the power slider under it (the
   // Enter picture moves down beside it) and Right raises the power: more
