@@ -147,6 +147,17 @@ void PoolEngine::end_shot() {
   }
 
   game.evaluate_shot();
+  // A shot that decided the game ends it: the play-again question, or the
+  // computers' next game. The winner has no ball in hand to place, and a
+  // scratch on the shot after the break (the eight dropped by a player
+  // without a team leaves the shot count at the break's) is no scratch on
+  // the break.
+  if (game.has_winner()) {
+    begin_turn_at(kWizardSteps[1]);
+    update_status_text();
+    next_turn();
+    return;
+  }
   const int computers = game.num_computer_players();
   const int humans = static_cast<int>(game.players.size()) - computers;
   const bool foul = game.foul;

@@ -66,7 +66,12 @@ bool EightBall::on_eight_ball() const {
 
 void EightBall::evaluate_shot() {
   shot_in_progress = false;
-  if (winner >= 0) return;
+  if (winner >= 0) {
+    // The eight decided the game as it dropped. The last verdict's foul
+    // is no verdict on this shot: the board would name its shooter.
+    foul = false;
+    return;
+  }
   ++shot_count;
   foul = false;
   turn_passed = false;

@@ -39,6 +39,10 @@ void GameRules::init_players(int num_players, int computers) {
   events.clear();
   ball_in_hand = false;
   shot_in_progress = false;
+  // No verdict yet: the last game's foul would show on the new game's
+  // board as a scratch and a ball in hand nobody has.
+  foul = false;
+  turn_passed = false;
 }
 
 Player& GameRules::current_player() {

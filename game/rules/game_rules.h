@@ -65,6 +65,7 @@ class GameRules {
 
   // A new game of `players` seats, the last `computers` of them played by the
   // computer (both clamped to sensible counts); the previous winner breaks.
+  // Nothing of the last game's shots or verdicts is kept.
   void init_players(int players, int computers);
 
   // The record at `current`; a default record when current is out of range

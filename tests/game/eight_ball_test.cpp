@@ -167,6 +167,23 @@ TEST(EightBall, ShotVerdicts) {
   }
 }
 
+TEST(EightBall, AGameDecidedAsTheEightDropsKeepsNoFoulOfTheLastVerdict) {
+  EightBall rules;
+  rules.init_players(2, 0);
+  rules.turn_count = rules.shot_count = 4;
+  rules.foul = rules.ball_in_hand = true;  // the last shot's verdict
+  rules.events.clear();
+  rules.ball_in_hand = false;  // the stroke
+  rules.shot_in_progress = true;
+  rules.ball_pocketed(8);
+  EXPECT_EQ(rules.winner, 1);
+  rules.evaluate_shot();
+  EXPECT_FALSE(rules.foul);
+  EXPECT_FALSE(rules.shot_in_progress);
+  EXPECT_EQ(rules.shot_count, 4u);
+  EXPECT_EQ(rules.winner, 1);
+}
+
 TEST(EightBall, PocketingRecordsEventsAndTheShootersBalls) {
   EightBall rules;
   rules.init_players(2, 0);
@@ -290,6 +307,7 @@ TEST(EightBall, NewGamesNameTheSeatsAndTheWinnerBreaks) {
   rules.winner = 1;
   rules.events = {{kRailContact, 0}};
   rules.ball_in_hand = rules.shot_in_progress = true;
+  rules.foul = rules.turn_passed = true;
   EXPECT_EQ(rules.winner_text(), "Computer 2 (no teams) wins!");
   rules.init_players(2, 2);
   EXPECT_EQ(rules.current, 1);
@@ -297,6 +315,7 @@ TEST(EightBall, NewGamesNameTheSeatsAndTheWinnerBreaks) {
   EXPECT_EQ(rules.game_number, game + 1);
   EXPECT_TRUE(rules.events.empty());
   EXPECT_FALSE(rules.ball_in_hand || rules.shot_in_progress);
+  EXPECT_FALSE(rules.foul || rules.turn_passed);
   EXPECT_EQ(rules.shot_count, ~std::uint64_t(0));
 }
 

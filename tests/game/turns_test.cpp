@@ -145,6 +145,25 @@ TEST_F(Turns, ANewGameRacksSixteenBallsAtRestInsideTheBox) {
   EXPECT_EQ(shown(engine.sunk_text_frame), " ");
 }
 
+TEST_F(Turns, ANewGameAfterAFoulShowsNoVerdictOfTheLastGame) {
+  new_game(2, 0);
+  GameRules& game = *engine.rules;
+  game.shot_count = 3;
+  shot({}, false);  // Player 1 touches nothing: a foul, Player 2 has the ball
+  engine.end_shot();
+  ASSERT_TRUE(game.foul);
+  ASSERT_EQ(shown(engine.turn_text_frame), "Player 1 table scratched!");
+  new_game(2, 0);
+  EXPECT_FALSE(game.foul);
+  EXPECT_FALSE(game.ball_in_hand);
+  EXPECT_FALSE(game.turn_passed);
+  EXPECT_EQ(step(), "Choose ball");
+  EXPECT_EQ(shown(engine.turn_text_frame), "Player 1's turn (no teams).");
+  EXPECT_EQ(shown(engine.aim_text_frame),
+            " Aiming for the " + std::to_string(engine.selected_ball) + " ball.");
+  EXPECT_EQ(shown(engine.sunk_text_frame), " ");
+}
+
 TEST_F(Turns, ANewGameCallsOffTheCueAnimationsAndHidesTheWizardDialogs) {
   new_game(1, 1);
   Dialog* pocket = engine.menus.choose_pocket();
@@ -283,6 +302,87 @@ TEST_F(Turns, AComputerThatScratchesOnTheBreakStartsTheGameOver) {
   EXPECT_EQ(engine.rules->num_computer_players(), 1);
   EXPECT_EQ(engine.rules->players.size(), 2u);
   EXPECT_EQ(step(), "Choose ball");
+}
+
+TEST_F(Turns, AShotThatDecidesTheGameAfterTheBreakEndsItWithNoBallInHandAndNoNewBreak) {
+  // The break touches a ball and drops nothing: the turn passes. The next
+  // shot drops the eight and the cue ball while its shooter has no team,
+  // which hands the game to the breaker at once.
+  const struct {
+    const char* what;
+    int humans, computers;
+    std::vector<int> dropped;
+    const char* result;
+  } cases[] = {
+      {"two humans, the eight first", 2, 0, {8, 0}, "Player 1 (no teams) wins!\nPlay again?"},
+      {"two humans, the cue ball first", 2, 0, {0, 8}, "Player 1 (no teams) wins!\nPlay again?"},
+      {"the computer drops them", 1, 1, {8, 0}, "Player (no teams) wins!\nPlay again?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_game(c.humans, c.computers);
+    GameRules& game = *engine.rules;
+    const std::uint64_t game_number = game.game_number;
+    shot({});
+    engine.end_shot();
+    ASSERT_EQ(game.shot_count, 1u);
+    ASSERT_EQ(game.current, 1);
+    shot(c.dropped);
+    engine.end_shot();
+    EXPECT_EQ(game.winner, 0);
+    for (int k = 0; k < 3; ++k) realtime_frame();
+    EXPECT_EQ(game.game_number, game_number) << "the game started over";
+    EXPECT_NE(step(), "Ball in hand");
+    Dialog* retry = engine.menus.menu("scratched_on_break");
+    if (retry && retry->enabled()) {
+      ADD_FAILURE() << "asked to break again";
+      retry->disable();
+      engine.set_menu(false);
+      continue;
+    }
+    Dialog* question = engine.menus.menu("play_again");
+    if (!question || !question->enabled()) {
+      ADD_FAILURE() << "no play-again question";
+      continue;
+    }
+    EXPECT_EQ(child_text(question, 0), c.result);
+    const auto hand = engine.menus.wizard_dialogs.find("ball in hand");
+    EXPECT_TRUE(hand == engine.menus.wizard_dialogs.end() || !hand->second->enabled());
+    press(question, "No");
+  }
+}
+
+TEST_F(Turns, TheEightDroppedOnTheBreakWithTheCueBallEndsTheGame) {
+  // The break itself decides: nothing is evaluated, no new break is asked.
+  new_game(2, 0);
+  GameRules& game = *engine.rules;
+  shot({8, 0});
+  engine.end_shot();
+  EXPECT_EQ(game.winner, 1);
+  Dialog* retry = engine.menus.menu("scratched_on_break");
+  EXPECT_TRUE(retry == nullptr || !retry->enabled());
+  Dialog* question = engine.menus.menu("play_again");
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(question->enabled());
+  EXPECT_EQ(child_text(question, 0), "Player 2 (no teams) wins!\nPlay again?");
+}
+
+TEST_F(Turns, AGameDecidedRightAfterAFoulNamesNoFoulOnTheBoard) {
+  new_game(2, 0);
+  GameRules& game = *engine.rules;
+  game.shot_count = 3;
+  shot({}, false);  // Player 1 touches nothing: a foul
+  engine.end_shot();
+  ASSERT_TRUE(game.foul);
+  shot({8});  // Player 2, still without a team, drops the eight
+  engine.end_shot();
+  EXPECT_EQ(game.winner, 0);
+  EXPECT_FALSE(game.foul);
+  EXPECT_EQ(step(), "Choose ball");
+  EXPECT_EQ(shown(engine.turn_text_frame), "Player 1's turn (no teams).");
+  EXPECT_EQ(shown(engine.aim_text_frame).rfind("Ball-in-hand", 0), std::string::npos);
+  EXPECT_EQ(child_text(engine.menus.menu("play_again"), 0),
+            "Player 1 (no teams) wins!\nPlay again?");
 }
 
 // ---- Status lines
