@@ -165,6 +165,8 @@ int Waveform::load(std::string file, bool interleave_samples, bool fill, bool cl
   samples_.clear();
   const int read = load_wav(file, raw_data_);
   if (read != 0) std::cerr << "Error loading " << file << std::endl;
+  // The file's own sample size: the conversion leaves 16.
+  const std::uint16_t file_bits = bits_per_sample_;
   // A file that did not open, or broke off before its format chunk was
   // whole, has said so already; any other says what it holds.
   if (post_load() == 2 && (read == 0 || channels_ != 0))
@@ -177,7 +179,7 @@ int Waveform::load(std::string file, bool interleave_samples, bool fill, bool cl
   // leave the sound missing without a word.
   if (result != 0 && !samples_.empty())
     std::cerr << "Error: OpenAL took no buffer of " << file << " (" << channel_samples_.size()
-              << " channels of " << bits_per_sample_ << " bits, error " << result << ")"
+              << " channels of " << file_bits << " bits, error " << result << ")"
               << std::endl;
   if (clear_cpu) clear_cpu_memory();
   return result;
@@ -301,9 +303,11 @@ bool Waveform::sample_kind_converts() const {
 }
 
 bool Waveform::layout_converts() const {
-  // One container per channel in each frame, nothing between them.
-  return channels_ != 0 &&
-         static_cast<std::uint32_t>(channels_) * container_bytes(bits_per_sample_) == block_align_;
+  // Frames are read as one container per channel, nothing between them. A
+  // stated block smaller than that (0, or bytes misstated by the writer) is
+  // taken for that layout, as players do; a larger one holds room whose
+  // place in the frame nobody knows (24-bit samples in 4-byte blocks).
+  return channels_ != 0 && block_align_ <= frame_bytes();
 }
 
 std::string Waveform::format_text() const {

@@ -73,8 +73,9 @@ class Waveform : public ALObject<unsigned int, int>,
   int load_wav_string(const std::string& bytes);
   // raw_data() into channel_samples(): 2, silently, when there is nothing to
   // convert (samples that are neither integer PCM of 8 to 32 bits nor 32-bit
-  // floats, or a block_align() other than channels() times the sample's
-  // container, its bits rounded up to whole bytes), 1 when the data is no
+  // floats, or a block_align() larger than channels() times the sample's
+  // container, its bits rounded up to whole bytes; a smaller one, 0 among
+  // them, is read as that many containers), 1 when the data is no
   // whole number of frames or lasts no time, else 0. A sample stands in the
   // top bits of its container: 1 byte is unsigned, (byte - 128) x 64; 2 bytes
   // are the 16-bit sample; 3 and 4 bytes give their top 16 bits; floats are
@@ -141,6 +142,6 @@ class Waveform : public ALObject<unsigned int, int>,
   bool sample_kind_converts() const;
   bool layout_converts() const;
   // What the format chunk states, for the message that refuses the samples:
-  // "format 1, 12 bits, 4 channels in blocks of 6 bytes".
+  // "format 1, 24 bits, 3 channels in blocks of 12 bytes".
   std::string format_text() const;
 };

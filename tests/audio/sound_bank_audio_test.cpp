@@ -88,6 +88,7 @@ TEST_F(SoundBankTest, FailedLoadsKeepNothingAndReportZero) {
   root_.write("mulaw.wav", wav_bytes::file(7, 1, 8000, 8, "\x11\x22"));
   // Converted, but OpenAL plays one or two channels only.
   root_.write("quad.wav", wav_bytes::file(1, 4, 8000, 16, std::string(16, '\x01')));
+  root_.write("six.wav", wav_bytes::file(1, 6, 8000, 24, std::string(36, '\x01')));
   // OpenAL hands out the lowest free buffer name: a load that failed must
   // leave that name free again.
   ALuint lowest = 0;
@@ -105,6 +106,8 @@ TEST_F(SoundBankTest, FailedLoadsKeepNothingAndReportZero) {
        "Error: mulaw.wav holds samples this reader does not convert (format 7, 8 bits)\n"},
       {"quad.wav", AL_INVALID_ENUM,
        "Error: OpenAL took no buffer of quad.wav (4 channels of 16 bits, error 40962)\n"},
+      {"six.wav", AL_INVALID_ENUM,
+       "Error: OpenAL took no buffer of six.wav (6 channels of 24 bits, error 40962)\n"},
   };
   for (const Case& c : cases) {
     unsigned long long name = 99;

@@ -154,6 +154,43 @@ TEST(Waveform, ReadsSamplesOfNoWholeBytesByTheirContainer) {
   }
 }
 
+TEST(Waveform, ReadsFramesOfAStatedBlockSmallerThanTheirContainersAsContainers) {
+  // Writers that leave the block size 0, or state it in bits, samples or
+  // anything short of a frame: the frames are the channels' containers.
+  const std::vector<std::int32_t> twenty_four = {0x123456, -0x800000, 0x7fffff, -256, 0, 0x10000};
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<Samples> expected;
+  };
+  const Case cases[] = {
+      {"8-bit mono, block and byte rate 0",
+       riff(chunk("fmt ", ByteWriter().u16(1).u16(1).u32(11025).u32(0).u16(0).u16(8).str()) +
+            chunk("data", bytes({0x80, 0xff, 0x00}))),
+       {{0, 8128, -8192}}},
+      {"16-bit stereo, block 0",
+       riff(chunk("fmt ", fmt_body(1, 2, 8000, 16, 0)) + chunk("data", pcm16(ramp(3, 2)))),
+       {{0, 2, 4}, {1, 3, 5}}},
+      {"16-bit stereo, block 2",
+       riff(chunk("fmt ", fmt_body(1, 2, 8000, 16, 2)) + chunk("data", pcm16(ramp(3, 2)))),
+       {{0, 2, 4}, {1, 3, 5}}},
+      {"12-bit, 4 channels, block of 12 bits a sample",
+       riff(chunk("fmt ", fmt_body(1, 4, 8000, 12, 6)) + chunk("data", pcm16(ramp(2, 4)))),
+       {{0, 4}, {1, 5}, {2, 6}, {3, 7}}},
+      {"24-bit, 3 channels, block 4",
+       riff(chunk("fmt ", fmt_body(1, 3, 8000, 24, 4)) + chunk("data", pcm24(twenty_four))),
+       {{0x1234, -1}, {-32768, 0}, {32767, 0x100}}},
+  };
+  for (const Case& c : cases) {
+    Waveform w;
+    OutputCapture cap;
+    ASSERT_EQ(w.load_wav_string(c.file), 0) << c.what;
+    EXPECT_EQ(w.post_load(), 0) << c.what;
+    EXPECT_EQ(w.channel_samples(), c.expected) << c.what;
+    EXPECT_EQ(cap.err(), "") << c.what;
+  }
+}
+
 TEST(Waveform, LoadsAMonoFileByNameInAnyCase) {
   TempDataRoot root;
   root.write("SOUND.WAV", file(1, 1, 22050, 16, pcm16(ramp(1000, 1))));
@@ -342,10 +379,12 @@ TEST(Waveform, PostLoadRefusesWhatItCannotConvert) {
       {"64-bit floats", file(3, 1, 8000, 64, std::string(16, '\0')), 2, ""},
       {"16-bit floats", file(3, 1, 8000, 16, pcm16({1})), 2, ""},
       {"a compressed format (mu-law)", file(7, 1, 8000, 8, "\x11\x22"), 2, ""},
-      {"12-bit in blocks of 12 bits a frame",
-       riff(chunk("fmt ", fmt_body(1, 4, 8000, 12, 6)) + chunk("data", pcm16(ramp(6, 4)))), 2, ""},
-      {"16-bit in blocks of one byte a sample",
-       riff(chunk("fmt ", fmt_body(1, 2, 8000, 16, 2)) + chunk("data", pcm16(ramp(4, 2)))), 2, ""},
+      {"24-bit in blocks of 4 bytes",
+       riff(chunk("fmt ", fmt_body(1, 1, 8000, 24, 4)) + chunk("data", std::string(12, '\x01'))),
+       2, ""},
+      {"a partial frame in blocks stated as 0",
+       riff(chunk("fmt ", fmt_body(1, 2, 8000, 16, 0)) + chunk("data", pcm16({1, 2, 3}))), 1,
+       "Error, samples = 1 is not divisible by bytes 2 and number of channels 2\n"},
       {"no sample rate", file(1, 1, 0, 16, pcm16({1})), 1, ""},
   };
   for (const Case& c : cases) {
@@ -377,9 +416,9 @@ TEST(Waveform, LoadNamesTheFileAndTheFormatItDoesNotConvert) {
       {"half.wav", file(3, 1, 8000, 16, pcm16({1})), "format 3, 16 bits"},
       {"ext-mulaw.wav", riff(extensible_fmt(1, 8000, 8, 7) + chunk("data", "\x11\x22")),
        "format 65534, sub-format 7, 8 bits"},
-      {"pcm12.wav",
-       riff(chunk("fmt ", fmt_body(1, 4, 8000, 12, 6)) + chunk("data", pcm16(ramp(6, 4)))),
-       "format 1, 12 bits, 4 channels in blocks of 6 bytes"},
+      {"pcm24.wav",
+       riff(chunk("fmt ", fmt_body(1, 3, 8000, 24, 12)) + chunk("data", std::string(24, '\0'))),
+       "format 1, 24 bits, 3 channels in blocks of 12 bytes"},
       {"wide.wav",
        riff(chunk("fmt ", fmt_body(1, 1, 8000, 16, 4)) + chunk("data", pcm16(ramp(4, 1)))),
        "format 1, 16 bits, 1 channel in blocks of 4 bytes"},
