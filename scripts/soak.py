@@ -55,6 +55,7 @@ HANG_SECONDS = 30.0  # no new frame for this long is a hang
 QUIT_SECONDS = 300.0  # from "Yes" to the end of the process
 RSS_GROWTH_LIMIT = 0.10
 MENU_LOOK_SECONDS = 10.0  # how often the run looks whether the main menu is open
+PUT_OFF_SCREENS = 3  # new games put off whose screen is kept
 FPS_WINDOW = 5.0
 
 # The menus as the keys walk them: each opens with its first item selected
@@ -1045,6 +1046,10 @@ class Soak:
             self.games_put_off += 1
             log(f"{self.seconds() / 60:.1f} min: the main menu's top behind a step's panel, "
                 f"no new game now")
+            # A menu that opens with no highlight or with its top cut would
+            # look the same: the first few are kept to be looked at.
+            if self.games_put_off <= PUT_OFF_SCREENS:
+                self.keep_screen(f"put-off-{self.games_put_off}.png")
             self.window.key("Escape")
             self.count("menu key")
             return
@@ -1260,6 +1265,12 @@ class Soak:
         lines.append(f"new games through the menus {len(self.games)} of {self.game_attempts} "
                      f"tried ({pairings}; {self.games_put_off} put off while a step's panel "
                      f"hid the main menu's top)")
+        put_off = self.put_off_failure()
+        if put_off:
+            self.failures.append(put_off)
+        kept = sorted(self.folder.glob("put-off-*.png"))
+        if kept:
+            lines.append("screens of new games put off: " + ", ".join(str(p) for p in kept))
         lines.append("games finished: not shown from outside (a game of two computers that "
                      "ends starts the next one at once, silently)")
         if getattr(self, "play_started", None):
@@ -1301,6 +1312,15 @@ class Soak:
         if not self.failures:
             shutil.rmtree(self.folder / "data", ignore_errors=True)
         return not self.failures
+
+    def put_off_failure(self):
+        """A run that tried new games and put off every one never saw the
+        main menu's top: a menu that opens without a highlight, or cut at
+        its top, would pass unseen. None when some try got past it."""
+        if self.game_attempts == 0 or self.games_put_off < self.game_attempts:
+            return None
+        return (f"every new game tried ({self.game_attempts}) was put off: the main menu's "
+                f"top never showed")
 
     def rss_growth(self):
         """The resident memory at the middle of the run and at its end (each
