@@ -61,11 +61,7 @@ class FreshGame : public ::testing::TestWithParam<Case> {
 
   void frame() { testing_support::play_frame(engine, now, kFrame); }
   bool run_until(const std::function<bool()>& done, double seconds) {
-    for (double t = 0.0; t < seconds; t += kFrame) {
-      frame();
-      if (done()) return true;
-    }
-    return false;
+    return testing_support::frames_until([this] { frame(); }, kFrame, done, seconds);
   }
 
   // Lays the dialog out as a drawing would, then presses and releases its

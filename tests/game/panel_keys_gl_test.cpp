@@ -57,11 +57,7 @@ class PanelKeys : public datagen_test::DataFolderFixture<testing_support::GLTest
     for (double t = 0.0; t < seconds; t += kFrame) frame();
   }
   bool run_until(const std::function<bool()>& done, double seconds) {
-    for (double t = 0.0; t < seconds; t += kFrame) {
-      frame();
-      if (done()) return true;
-    }
-    return false;
+    return testing_support::frames_until([this] { frame(); }, kFrame, done, seconds);
   }
   // Keys as freeglut hands them over.
   void key(int k) {

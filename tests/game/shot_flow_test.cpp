@@ -68,11 +68,7 @@ class ShotFlow : public ::testing::Test {
   void frame() { testing_support::play_frame(engine, now, kFrame); }
   // Frames until done() holds (true) or the seconds have passed (false).
   bool run_until(const std::function<bool()>& done, double seconds) {
-    for (double t = 0.0; t < seconds; t += kFrame) {
-      frame();
-      if (done()) return true;
-    }
-    return false;
+    return testing_support::frames_until([this] { frame(); }, kFrame, done, seconds);
   }
   void run(double seconds) {
     run_until([] { return false; }, seconds);

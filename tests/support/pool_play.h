@@ -3,6 +3,8 @@
 // game's test programs link the game library, the support library does not.
 #pragma once
 
+#include <functional>
+
 #include "game/app/pool_engine.h"
 #include "input/frame_clock.h"
 #include "support/engine_frame.h"
@@ -44,6 +46,17 @@ inline void ready_for_play(PoolEngine& engine, FrameClock& clock) {
 inline void play_frame(PoolEngine& engine, double& now, double dt) {
   now += dt;
   engine.idle();
+}
+
+// Runs frame(), each a step of dt on the test's clock, until done() holds
+// after one (true) or the seconds have passed (false).
+inline bool frames_until(const std::function<void()>& frame, double dt,
+                         const std::function<bool()>& done, double seconds) {
+  for (double t = 0.0; t < seconds; t += dt) {
+    frame();
+    if (done()) return true;
+  }
+  return false;
 }
 
 }  // namespace testing_support
