@@ -147,29 +147,22 @@ void PoolEngine::end_shot() {
   }
 
   game.evaluate_shot();
-  // A shot that decided the game ends it: the play-again question, or the
-  // computers' next game. The winner has no ball in hand to place, and a
-  // scratch on the shot after the break (the eight dropped by a player
-  // without a team leaves the shot count at the break's) is no scratch on
-  // the break.
-  if (game.has_winner()) {
-    begin_turn_at(kWizardSteps[1]);
-    update_status_text();
-    next_turn();
-    return;
-  }
   const int computers = game.num_computer_players();
   const int humans = static_cast<int>(game.players.size()) - computers;
-  const bool foul = game.foul;
+  // A shot that decided the game only ends it (next_turn): nobody places
+  // the cue ball, and a scratch on the shot after the break (the eight
+  // dropped by a player without a team leaves the shot count at the
+  // break's) is no scratch on the break.
+  const bool cue_ball_in_hand = (had_scratch || game.foul) && !game.has_winner();
 
-  if (!game.current_player().computer && (had_scratch || foul)) {
+  if (!game.current_player().computer && cue_ball_in_hand) {
     begin_turn_at(kWizardSteps[0]);
     menus.ball_in_hand();
   } else {
     begin_turn_at(kWizardSteps[1]);
   }
 
-  if ((had_scratch || foul) && game.shot_count == 1) {
+  if (cue_ball_in_hand && game.shot_count == 1) {
     if (game.previous_player().computer) {
       new_game(humans, computers);
     } else {

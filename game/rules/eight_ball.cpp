@@ -66,14 +66,12 @@ bool EightBall::on_eight_ball() const {
 
 void EightBall::evaluate_shot() {
   shot_in_progress = false;
-  if (winner >= 0) {
-    // The eight decided the game as it dropped. The last verdict's foul
-    // is no verdict on this shot: the board would name its shooter.
-    foul = false;
-    return;
-  }
-  ++shot_count;
+  // No foul until this shot's verdict calls one; a game the eight decided
+  // as it dropped gets no other, and the last shot's foul would name its
+  // shooter on the board.
   foul = false;
+  if (winner >= 0) return;
+  ++shot_count;
   turn_passed = false;
 
   const bool pocketed = any_ball_pocketed();

@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <tuple>
 
 #include "game/app/pool_engine.h"
 #include "input/frame_clock.h"
+#include "support/capture.h"
 #include "support/data_root.h"
 #include "support/pool_play.h"
 #include "ui/dialog.h"
@@ -28,21 +27,8 @@ enum class Moment { kGlide, kStroke, kStrike, kRoll, kRest, kNextTurn };
 enum class Shooter { kHuman, kComputer };
 
 const char* name(Moment m) {
-  switch (m) {
-    case Moment::kGlide:
-      return "Glide";
-    case Moment::kStroke:
-      return "Stroke";
-    case Moment::kStrike:
-      return "Strike";
-    case Moment::kRoll:
-      return "Roll";
-    case Moment::kRest:
-      return "Rest";
-    case Moment::kNextTurn:
-      return "NextTurn";
-  }
-  return "";
+  constexpr const char* kNames[] = {"Glide", "Stroke", "Strike", "Roll", "Rest", "NextTurn"};
+  return kNames[static_cast<int>(m)];
 }
 
 using Case = std::tuple<Shooter, Moment, bool>;  // the last bool: menu held open first
@@ -50,14 +36,12 @@ using Case = std::tuple<Shooter, Moment, bool>;  // the last bool: menu held ope
 class FreshGame : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    old_out_ = std::cout.rdbuf(chatter_.rdbuf());
     testing_support::ready_for_play(engine, clock);
     engine.rack_random.engine().seed(11);
     engine.spot_random.engine().seed(12);
     engine.pair_order_random.engine().seed(13);
     engine.difficulty.level = 2;  // the computer aims without error
   }
-  void TearDown() override { std::cout.rdbuf(old_out_); }
 
   void frame() { testing_support::play_frame(engine, now, kFrame); }
   bool run_until(const std::function<bool()>& done, double seconds) {
@@ -171,8 +155,7 @@ class FreshGame : public ::testing::TestWithParam<Case> {
     return false;
   }
 
-  std::ostringstream chatter_;
-  std::streambuf* old_out_ = nullptr;
+  testing_support::OutputCapture quiet;  // the rules' and the computer's lines
   testing_support::TempDataRoot root;
   double now = 100.0;
   FrameClock clock{[this] { return now; }};
