@@ -265,7 +265,10 @@ void Waveform::read_format(std::istream& in, chunkHdr& chunk) {
   f.sample_format_ = f.format_tag_;
   if (chunk.size >= 18) {
     f.extra_size_ = read16(in, &chunk);
-    std::int64_t extension = f.extra_size_;
+    // The chunk's size says where the next chunk starts: an extension
+    // stated larger than what the chunk still holds is read only that far.
+    std::int64_t extension =
+        std::min<std::int64_t>(f.extra_size_, static_cast<std::int64_t>(chunk.size - chunk.read));
     if (f.format_tag_ == kFormatExtensible && extension >= 8) {
       // Valid bits, channel mask, then the sub-format whose first two bytes
       // are the format code the samples follow.

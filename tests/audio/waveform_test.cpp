@@ -251,17 +251,26 @@ TEST(Waveform, ReadsFormatChunksOfEverySize) {
     const char* what;
     std::string fmt;
     std::uint16_t extra_size;
+    std::string after_data = "";
   };
+  // An extension stated larger than its chunk is read up to the chunk's
+  // end: the next chunk starts where the chunk's size says.
   const Case cases[] = {
       {"16 bytes, no extension", base, 0},
       {"18 bytes, an empty extension", ByteWriter().raw(base).u16(0), 0},
       {"20 bytes, a 2-byte extension", ByteWriter().raw(base).u16(2).u16(0x7777), 2},
       {"20 bytes, an empty extension and 2 bytes of rest", ByteWriter().raw(base).u16(0).u16(9), 0},
+      {"18 bytes stating an extension of 63,592", ByteWriter().raw(base).u16(63592), 63592},
+      {"18 bytes stating 4, a chunk after the data", ByteWriter().raw(base).u16(4), 4,
+       chunk("LIST", "INFOabcd")},
+      {"20 bytes stating 40", ByteWriter().raw(base).u16(40).u16(0x7777), 40},
   };
   for (const Case& c : cases) {
     Waveform w;
     OutputCapture cap;
-    ASSERT_EQ(w.load_wav_string(riff(chunk("fmt ", c.fmt) + chunk("data", pcm16({7, -7})))), 0)
+    ASSERT_EQ(w.load_wav_string(
+                  riff(chunk("fmt ", c.fmt) + chunk("data", pcm16({7, -7})) + c.after_data)),
+              0)
         << c.what;
     EXPECT_EQ(w.extra_size(), c.extra_size) << c.what;
     EXPECT_EQ(w.post_load(), 0) << c.what;
