@@ -239,7 +239,8 @@ class PoolEngine : public BasicEngine {
   // ball in hand, between shots, "<previous player> table scratched!" (a
   // foul) or "<previous player> scratched!".
   std::string turn_text();
-  // "Ball-in-hand for <name> (<team>)." after a foul or with ball in hand;
+  // "Ball-in-hand for <name> (<team>)." after a foul or with ball in hand
+  // while the game has no winner;
   // " Aiming for the <n> ball." with a ball and a pocket selected; else " ".
   void update_aim_text();
   // Between shots after a foul or a scratch: " " (and "Table scratched" or

@@ -313,10 +313,14 @@ TEST_F(Turns, AShotThatDecidesTheGameAfterTheBreakEndsItWithNoBallInHandAndNoNew
     int humans, computers;
     std::vector<int> dropped;
     const char* result;
+    const char* turn_line;
   } cases[] = {
-      {"two humans, the eight first", 2, 0, {8, 0}, "Player 1 (no teams) wins!\nPlay again?"},
-      {"two humans, the cue ball first", 2, 0, {0, 8}, "Player 1 (no teams) wins!\nPlay again?"},
-      {"the computer drops them", 1, 1, {8, 0}, "Player (no teams) wins!\nPlay again?"},
+      {"two humans, the eight first", 2, 0, {8, 0}, "Player 1 (no teams) wins!\nPlay again?",
+       "Player 2 scratched!"},
+      {"two humans, the cue ball first", 2, 0, {0, 8}, "Player 1 (no teams) wins!\nPlay again?",
+       "Player 2 scratched!"},
+      {"the computer drops them", 1, 1, {8, 0}, "Player (no teams) wins!\nPlay again?",
+       "Computer scratched!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,6 +350,10 @@ TEST_F(Turns, AShotThatDecidesTheGameAfterTheBreakEndsItWithNoBallInHandAndNoNew
       continue;
     }
     EXPECT_EQ(child_text(question, 0), c.result);
+    // The board names the scratch and offers nobody the cue ball.
+    EXPECT_EQ(shown(engine.turn_text_frame), c.turn_line);
+    EXPECT_EQ(shown(engine.aim_text_frame).rfind("Ball-in-hand", 0), std::string::npos)
+        << shown(engine.aim_text_frame);
     const auto hand = engine.menus.wizard_dialogs.find("ball in hand");
     EXPECT_TRUE(hand == engine.menus.wizard_dialogs.end() || !hand->second->enabled());
     press(question, "No");
