@@ -97,6 +97,8 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   using MouseBindings = std::map<int, Binding>;
   using StartGameHook = std::function<void(int humans, int computers)>;
   using ArrowKeyHook = std::function<void(int key)>;
+  // Whether a dialog takes the clicks handed out now.
+  using ClickFilter = std::function<bool(const Dialog& d)>;
   // A box where the walker may stand: its centre and its full edge lengths.
   using PlayerVolume = Box<3, float>;
 
@@ -470,8 +472,12 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   // is handed out, in registration order: Dialog::click with only the
   // pressed child; a release also plays the select sound at each such
   // dialog whose sounds are on. A dialog shown by an action of this event
-  // waits for the next one.
+  // waits for the next one. With a click_filter() set, only the dialogs it
+  // takes at that moment get the event.
   void update_dialogs();
+  // Which of those dialogs a click goes to (the application's answer: say,
+  // only the menu that is open); unset, every one.
+  ClickFilter& click_filter() { return click_filter_; }
   // Queues on the real-time queue the one-shot event "Set dlg text: '" +
   // text + "'", which runs at its next advance: unless the engine is
   // quitting or d is null, prints "set_dialog_text()" and sets the dialog's
@@ -962,6 +968,7 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   double last_gamepad_look_ = 0.0;
   double gamepad_look_timeout_ = 1.0;
   ArrowKeyHook arrow_key_hook_;
+  ClickFilter click_filter_;
   std::chrono::steady_clock::time_point last_gamepad_input_;
   // last_gamepad_input_ as construction set it: no gamepad input.
   std::chrono::steady_clock::time_point constructed_;

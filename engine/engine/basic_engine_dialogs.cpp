@@ -134,7 +134,7 @@ void BasicEngine::click_dialogs(int state) {
   // this click's press and waits for the next click.
   std::vector<Dialog*> clicked;
   for (Dialog* d : dialogs_)
-    if (clickable(d)) clicked.push_back(d);
+    if (clickable(d) && (!click_filter_ || click_filter_(*d))) clicked.push_back(d);
   for (Dialog* d : clicked) {
     // An earlier dialog's action may have hidden this one.
     if (!clickable(d)) continue;

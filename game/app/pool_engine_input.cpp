@@ -121,4 +121,10 @@ void PoolEngine::install_input_callbacks() {
     walking().stand(&realtime_queue(), 0.5, false);
   };
   menu_hook() = [this](bool shown) { menus.menu_changed(shown); };
+  // While a menu or a prompt is shown a click answers it alone, as Enter
+  // does: a step's panel beside it is not pressed and keeps its step.
+  click_filter() = [this](const Dialog& d) {
+    const Dialog* menu = menus.shown_menu();
+    return !menu || &d == menu;
+  };
 }

@@ -134,6 +134,9 @@ class PoolMenus {
   void hide_menus();
   // The first enabled menu in name order while in menu mode, else null.
   Dialog* first_open_menu() const;
+  // The first enabled menu in name order, in menu mode or not: the menu or
+  // prompt that Enter and a click answer while it is shown. Null when none.
+  Dialog* shown_menu() const;
   // Once a frame: an open menu (or prompt) is placed in front of the viewer
   // again when the view has moved away from where it was when the menu was
   // last placed (kViewShift metres, or kViewTurn degrees), and when it was

@@ -125,7 +125,10 @@ void PoolMenus::hide_menus() {
 }
 
 Dialog* PoolMenus::first_open_menu() const {
-  if (!menus_active) return nullptr;
+  return menus_active ? shown_menu() : nullptr;
+}
+
+Dialog* PoolMenus::shown_menu() const {
   for (const auto& [name, menu] : menus)
     if (menu->enabled()) return menu;
   return nullptr;

@@ -105,8 +105,7 @@ void PoolMenus::place_hint(Decal& image, Dialog& d, const std::function<bool(con
 }
 
 Dialog* PoolMenus::current_dialog() {
-  for (auto& [name, menu] : menus)
-    if (menu->enabled()) return menu;
+  if (Dialog* menu = shown_menu()) return menu;
   if (!engine || !engine->awaiting_human_input()) return nullptr;
   // The shot is on its way: the dialog its button hid stays hidden, and
   // Enter meanwhile presses nothing.

@@ -328,6 +328,33 @@ TEST_F(EngineDialogs, ADialogShownByAClickWaitsForTheNextClick) {
   EXPECT_EQ(confirmed, 1);
 }
 
+TEST_F(EngineDialogs, TheClickFilterChoosesWhichShownDialogsTakeAClick) {
+  ButtonColumn panel(2, 0), prompt(2, 0);
+  add(panel);
+  add(prompt);
+  int panel_runs = 0, prompt_runs = 0;
+  panel.children()[0]->callback() = [&] { ++panel_runs; };
+  prompt.children()[0]->callback() = [&] { ++prompt_runs; };
+  // The application's answer at each event: while the prompt is shown it
+  // takes the clicks alone.
+  engine_.click_filter() = [&prompt](const Dialog& d) { return !prompt.enabled() || &d == &prompt; };
+
+  engine_.mouse_button(0, 0, 0, 0, 0);
+  engine_.update_dialogs();
+  EXPECT_NE(prompt.children()[0]->activated(), 0);
+  EXPECT_EQ(panel.children()[0]->activated(), 0) << "the panel saw the press";
+  engine_.mouse_button(0, 1, 0, 0, 0);
+  engine_.update_dialogs();
+  EXPECT_EQ(prompt_runs, 1);
+  EXPECT_EQ(panel_runs, 0);
+
+  prompt.enable(false);
+  queue_click();
+  engine_.update_dialogs();
+  EXPECT_EQ(prompt_runs, 1);
+  EXPECT_EQ(panel_runs, 1);
+}
+
 // ---- Sorting
 
 TEST_F(EngineDialogs, SortingListsTheShownDialogsFarthestFirst) {

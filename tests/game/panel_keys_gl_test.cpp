@@ -95,6 +95,14 @@ class PanelKeys : public datagen_test::DataFolderFixture<testing_support::GLTest
     frame();
   }
 
+  // A left click as the mouse callback queues it, handed to the dialogs as
+  // their update does (the pointer at rest: the highlighted items take it).
+  void click() {
+    engine.mouse_button(0, 0, 0, 0, 0);
+    engine.mouse_button(0, 1, 0, 0, 0);
+    engine.update_dialogs();
+  }
+
   double now = 100.0;
   FrameClock clock{[this] { return now; }};
   PoolEngine engine;
@@ -370,6 +378,83 @@ TEST_F(PanelKeys, EnterOrDownEnterAnswersThePlayAgainQuestion) {
   run(0.1);
   EXPECT_EQ(game.game_number, game_number + 1);
   EXPECT_FALSE(question->enabled());
+}
+
+TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsItsStep) {
+  // Each case leaves a menu or a prompt open beside a step's panel, with
+  // the answer highlighted.
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    const char *menu, *answer, *panel, *step;
+  } cases[] = {
+      // The prompt made before the step's panels: the answer, which
+      // resumes the game, runs before the panel's turn in the click.
+      {"a decided game, No",
+       [this] {
+         engine.menus.play_again();
+         engine.new_game(2, 0);
+         frame();
+         GameRules& game = *engine.rules;
+         game.turn_count = game.shot_count = 3;
+         game.events = {{kBallContact, 1}};
+         game.shot_in_progress = true;
+         game.ball_pocketed(8);  // early, by a player without a team
+         engine.balls[8].enable_update(false);
+         engine.end_shot();
+         frame();
+         down();
+       },
+       "play_again", "No", "ball", "Choose ball"},
+      {"ball in hand after the opponent's foul, Esc, Resume",
+       [this] {
+         engine.new_game(2, 0);
+         frame();
+         GameRules& game = *engine.rules;
+         game.turn_count = game.shot_count = 3;
+         game.events.clear();  // no ball touched: a foul
+         game.shot_in_progress = true;
+         engine.end_shot();
+         frame();
+         key(kEsc);
+         frame();
+       },
+       "main_menu", "Resume", "ball in hand", "Ball in hand"},
+      {"the break drops the cue ball, No",
+       [this] {
+         engine.new_game(2, 0);
+         frame();
+         break_shot({0});
+         down();
+       },
+       "scratched_on_break", "No", "ball in hand", "Ball in hand"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    ASSERT_EQ(open_menus(), std::vector<std::string>{c.menu});
+    Dialog* menu = engine.menus.menu(c.menu);
+    ASSERT_EQ(highlighted(menu), c.answer);
+    Dialog* panel = wizard(c.panel);
+    ASSERT_TRUE(panel->enabled()) << "no panel beside the menu";
+    ASSERT_EQ(step(), c.step);
+    const Vec3 cue = engine.cue_ball->position;
+    click();
+    EXPECT_TRUE(open_menus().empty());
+    EXPECT_FALSE(engine.paused());
+    EXPECT_EQ(step(), c.step);
+    EXPECT_EQ(engine.cue_ball->position, cue);
+    for (const auto& [name, d] : engine.menus.wizard_dialogs)
+      EXPECT_EQ(d->enabled(), d == panel) << name;
+    if (c.step == std::string("Ball in hand")) {
+      // The panel alone takes the next click: "Place here".
+      frame();
+      ASSERT_EQ(highlighted(panel), "Place here");
+      click();
+      EXPECT_EQ(step(), "Choose ball");
+      EXPECT_EQ(engine.cue_ball->position, cue);
+    }
+  }
 }
 
 TEST_F(PanelKeys, TheFirstEnterOnAMenuJustOpenedRunsItsHighlightedItem) {
