@@ -1,7 +1,8 @@
 // Walking in the generated room through the engine's frame step: the room
-// model's player volumes keep the walker off the walls, the table and the
-// furniture, leave no spot of open floor where the walker is held, and
-// every side of the table stays within reach.
+// model's player volumes keep the walker off the walls and the furniture and
+// out of the table's box (over its frame only above it), leave no spot of
+// open floor where the walker is held, and every side of the table stays
+// within reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "core/vector_math.h"
 #include "datagen/data_folder.h"
+#include "datagen/models.h"
 #include "game/app/pool_engine.h"
 #include "support/engine_frame.h"
 
@@ -43,8 +45,8 @@ class RoomWalk : public datagen_test::DataFolderFixture<testing_support::EngineF
     engine_.mouse_look().coord_sys().look_at(eye, eye + ahead);
   }
 
-  // One frame, then the walker must be in a volume, clear of the walls and
-  // out of the table.
+  // One frame, then the walker must be in a volume, clear of the walls,
+  // out of the table's box and over its frame only above it.
   void step() {
     frame_at(now_ + kFrame);
     const Vec3& p = engine_.walking().position();
@@ -53,9 +55,11 @@ class RoomWalk : public datagen_test::DataFolderFixture<testing_support::EngineF
       ASSERT_GT(p[a], room_bounds_[0][a] + 0.3f) << p[a];
       ASSERT_LT(p[a], room_bounds_[1][a] - 0.3f) << p[a];
     }
-    const bool in_table = std::fabs(p[0]) < table_bounds_[1][0] + 0.2f &&
-                          std::fabs(p[2]) < table_bounds_[1][2] + 0.2f;
-    ASSERT_FALSE(in_table) << p[0] << " " << p[2];
+    const Vec3& box = datagen::kTableHalfExtents;
+    ASSERT_FALSE(std::fabs(p[0]) < box[0] && std::fabs(p[2]) < box[2]) << p[0] << " " << p[2];
+    if (std::fabs(p[0]) < table_bounds_[1][0] && std::fabs(p[2]) < table_bounds_[1][2]) {
+      ASSERT_GT(p[1], table_bounds_[1][1]) << p[0] << " " << p[2];
+    }
   }
 
   OBJRenderer room_;

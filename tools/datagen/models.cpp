@@ -81,6 +81,9 @@ constexpr float kTableClearance = 0.3f;
 constexpr float kFurnitureClearance = 0.25f;
 // Neighbouring boxes overlap by twice this.
 constexpr float kVolumeOverlap = 0.01f;
+// Above the table's frame by this much the player may lean in up to the
+// box's walls.
+constexpr float kOverFrame = 0.01f;
 
 // A rectangle of the floor plan: x and z from lo to hi.
 struct Footprint {
@@ -175,6 +178,22 @@ std::vector<VolumeBox> player_volumes() {
     open = std::move(next);
   }
   for (const Open& o : open) close(o, zs.size() - 1);
+
+  // Over the frame, from just above its top, a ring from the floor plan's
+  // table clearance in to the box's walls: a player at the table leans over
+  // it, so that the cue ball held in front of the view reaches nearly all
+  // of the box. Two sides along x, and the two ends between them.
+  const std::array<Vec3, 2> table = table_mesh().bounds();
+  const Footprint around = grown(table, kTableClearance);
+  const float ring_y0 = table[1][1] + kOverFrame;
+  const Vec3 h = kTableHalfExtents;
+  const float rx0 = around.x0 - kVolumeOverlap, rx1 = around.x1 + kVolumeOverlap;
+  const float rz0 = around.z0 - kVolumeOverlap, rz1 = around.z1 + kVolumeOverlap;
+  const float end_z = h[2] + kVolumeOverlap;
+  out.push_back({{rx0, ring_y0, rz0}, {rx1, y1, -h[2]}});
+  out.push_back({{rx0, ring_y0, h[2]}, {rx1, y1, rz1}});
+  out.push_back({{rx0, ring_y0, -end_z}, {-h[0], y1, end_z}});
+  out.push_back({{h[0], ring_y0, -end_z}, {rx1, y1, end_z}});
   return out;
 }
 

@@ -36,8 +36,10 @@ std::array<Vec3, 12> pocket_centres();
 
 // Where the player may walk: boxes over the floor clear of the walls, the
 // table, the furniture and the plants, from a crouch to well above a
-// standing eye. Neighbouring boxes overlap, so a step across the line between
-// two never falls on a face of both.
+// standing eye; and, from just above the table's frame, a ring around the
+// table in to the walls of its box, where the player leans over the table.
+// Neighbouring boxes overlap, so a step across the line between two never
+// falls on a face of both.
 struct VolumeBox {
   Vec3 lo, hi;
 };
