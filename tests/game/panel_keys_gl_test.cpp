@@ -80,12 +80,14 @@ class PanelKeys : public datagen_test::DataFolderFixture<testing_support::GLTest
     return open;
   }
 
-  // A human's break that drops the balls given (the cue ball scratches),
-  // come to rest: its verdict is next.
-  void break_shot(const std::vector<int>& dropped) {
+  // A human's shot, that one of the game (0: the break), touching a ball
+  // or none and dropping the balls given (the cue ball scratches), come to
+  // rest: its verdict is next.
+  void shot_ends(std::uint64_t shot, bool touched, const std::vector<int>& dropped) {
     GameRules& game = *engine.rules;
-    game.turn_count = game.shot_count = 0;
-    game.events = {{kBallContact, 1}};
+    game.turn_count = game.shot_count = shot;
+    game.events.clear();
+    if (touched) game.events.push_back({kBallContact, 1});
     game.shot_in_progress = true;
     for (const int b : dropped) {
       game.ball_pocketed(b);
@@ -94,6 +96,7 @@ class PanelKeys : public datagen_test::DataFolderFixture<testing_support::GLTest
     engine.end_shot();
     frame();
   }
+  void break_shot(const std::vector<int>& dropped) { shot_ends(0, true, dropped); }
 
   // A left click as the mouse callback queues it, handed to the dialogs as
   // their update does (the pointer at rest: the highlighted items take it).
@@ -395,14 +398,7 @@ TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsIts
          engine.menus.play_again();
          engine.new_game(2, 0);
          frame();
-         GameRules& game = *engine.rules;
-         game.turn_count = game.shot_count = 3;
-         game.events = {{kBallContact, 1}};
-         game.shot_in_progress = true;
-         game.ball_pocketed(8);  // early, by a player without a team
-         engine.balls[8].enable_update(false);
-         engine.end_shot();
-         frame();
+         shot_ends(3, true, {8});  // early, by a player without a team
          down();
        },
        "play_again", "No", "ball", "Choose ball"},
@@ -410,12 +406,7 @@ TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsIts
        [this] {
          engine.new_game(2, 0);
          frame();
-         GameRules& game = *engine.rules;
-         game.turn_count = game.shot_count = 3;
-         game.events.clear();  // no ball touched: a foul
-         game.shot_in_progress = true;
-         engine.end_shot();
-         frame();
+         shot_ends(3, false, {});  // no ball touched: a foul
          key(kEsc);
          frame();
        },
