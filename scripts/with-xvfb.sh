@@ -5,6 +5,9 @@
 set -eu
 fifo=$(mktemp -u)
 mkfifo "$fifo"
+# A server that fails to start ends the script at the read: the fifo goes
+# then too.
+trap 'rm -f "$fifo"' EXIT
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
 server=$!
 read -r display <"$fifo"

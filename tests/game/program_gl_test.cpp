@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "net/tcpip.h"
 #include "support/capture.h"
 #include "support/child_process.h"
+#include "support/data_root.h"
 #include "support/gl/own_display.h"
 #include "support/gl/x_windows.h"
 #include "support/leak_checked_run.h"
@@ -37,34 +37,26 @@ using testing_support::ChildProcess;
 using testing_support::count_of;
 namespace fs = std::filesystem;
 
-// A copy of a data folder that one test changes; removed with the object.
+// A copy of a data folder that one test changes; removed with the object,
+// a copy cut short included.
 class FolderCopy {
  public:
-  explicit FolderCopy(const std::string& from) {
-    std::string pattern = (fs::temp_directory_path() / "talvorin_data_XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-    if (!from.empty()) fs::copy(from, path_, fs::copy_options::recursive);
+  explicit FolderCopy(const std::string& from) : folder_("talvorin_data") {
+    if (!from.empty()) fs::copy(from, folder_.path(), fs::copy_options::recursive);
   }
-  ~FolderCopy() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  FolderCopy(const FolderCopy&) = delete;
-  FolderCopy& operator=(const FolderCopy&) = delete;
 
   // The folder's name, without a trailing "/".
-  std::string path() const { return path_.string(); }
+  std::string path() const { return folder_.path().string(); }
   void write(const std::string& relative, const std::string& bytes) const {
-    std::ofstream(path_ / relative, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(folder_.path() / relative, std::ios::binary | std::ios::trunc) << bytes;
   }
   std::string read(const std::string& relative) const {
-    std::ifstream in(path_ / relative, std::ios::binary);
+    std::ifstream in(folder_.path() / relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
  private:
-  fs::path path_;
+  testing_support::TempFolder folder_;
 };
 
 class GameProgram : public datagen_test::DataFolderTest {

@@ -4,6 +4,7 @@
 // failure box is collected in boxes_ instead of waiting for a player.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ class ProgramInProcess : public datagen_test::DataFolderFixture<
   void SetUp() override {
     testing_support::GLTest::SetUp();
     if (HasFatalFailure() || !has_context()) return;
+    // The game's sounds play on OpenAL's null device: a sound server's
+    // client would leave its runtime folder in /tmp and a link to it in $HOME.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     // The game's window, titled as the game, shows on the shared display.
     lock_ = std::make_unique<testing_support::GameWindowLock>();
     previous_box_ =

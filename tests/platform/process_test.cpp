@@ -14,36 +14,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder on PATH alone whose "xdg-open" writes its arguments, one a line,
-// to "args" beside it and exits with `status`.
+// A folder of its own, on PATH alone, whose "xdg-open" writes its arguments,
+// one a line, to "args" beside it and exits with `status`. PATH is put back
+// before the folder goes.
 class FakeBrowser {
  public:
-  explicit FakeBrowser(int status)
-      : dir_(fs::temp_directory_path() /
-             ("fake-browser-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "-" + std::to_string(status))) {
-    fs::create_directories(dir_);
-    std::ofstream script(dir_ / "xdg-open");
+  explicit FakeBrowser(int status) : dir_("fake_browser") {
+    std::ofstream script(dir() / "xdg-open");
     script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
-           << (dir_ / "args").string() << "'; done\nexit " << status << "\n";
+           << (dir() / "args").string() << "'; done\nexit " << status << "\n";
     script.close();
-    fs::permissions(dir_ / "xdg-open", fs::perms::owner_all);
-    path_.emplace("PATH", dir_.string());
-  }
-  ~FakeBrowser() {
-    path_.reset();
-    fs::remove_all(dir_);
+    fs::permissions(dir() / "xdg-open", fs::perms::owner_all);
+    path_.emplace("PATH", dir().string());
   }
   std::string args() const {
-    std::ifstream in(dir_ / "args");
+    std::ifstream in(dir() / "args");
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  const fs::path& dir() const { return dir_; }
+  const fs::path& dir() const { return dir_.path(); }
 
  private:
-  fs::path dir_;
+  testing_support::TempFolder dir_;
   std::optional<testing_support::ScopedEnv> path_;
 };
 

@@ -29,7 +29,9 @@ class PutOffs(unittest.TestCase):
         self.run = soak.Soak(types.SimpleNamespace(seed=1, sanitized=None))
         self.run.started = time.monotonic()
         self.run.window = Keys()
-        self.run.folder = Path(tempfile.mkdtemp(prefix="soak_test_"))
+        folder = tempfile.TemporaryDirectory(prefix="soak_test_")
+        self.addCleanup(folder.cleanup)
+        self.run.folder = Path(folder.name)
         self.kept = []
         self.run.keep_screen = self.kept.append
         # The main menu opens each time, its top behind a step's panel.

@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -17,14 +15,6 @@
 namespace testing_support {
 
 namespace {
-
-std::string temp_file(const char* stem) {
-  std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "_XXXXXX";
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) throw std::runtime_error("cannot make a temporary file");
-  close(fd);
-  return pattern;
-}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,7 +26,9 @@ std::string read_file(const std::string& path) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& environment)
-    : out_path_(temp_file("child_out")), err_path_(temp_file("child_err")) {
+    : files_("child"),
+      out_path_((files_.path() / "out").string()),
+      err_path_((files_.path() / "err").string()) {
   std::vector<char*> args;
   std::vector<std::string> copies(argv);
   for (std::string& a : copies) args.push_back(a.data());
@@ -45,8 +37,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    const int out = open(out_path_.c_str(), O_WRONLY | O_TRUNC);
-    const int err = open(err_path_.c_str(), O_WRONLY | O_TRUNC);
+    const int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     execv(args[0], args.data());
     _exit(127);
@@ -58,8 +50,6 @@ ChildProcess::~ChildProcess() {
     kill(pid_, SIGKILL);
     wait(10.0);
   }
-  std::remove(out_path_.c_str());
-  std::remove(err_path_.c_str());
 }
 
 std::optional<int> ChildProcess::wait(double seconds) {

@@ -9,11 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/data_root.h"
+
 namespace testing_support {
 
 // The child inherits the test's environment with the given variables set;
-// its standard output and error go to a file each. A child still running
-// when the object goes is killed and reaped.
+// its standard output and error go to a file each, in a temporary folder
+// that goes with the object. A child still running when the object goes is
+// killed and reaped (before its files go).
 class ChildProcess {
  public:
   using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -37,6 +40,7 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   std::optional<int> exit_code_;
+  TempFolder files_;
   std::string out_path_;
   std::string err_path_;
 };

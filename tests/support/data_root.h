@@ -1,4 +1,5 @@
-// A throw-away data root for one test, and a guard for one environment variable.
+// Throw-away folders for one test (a plain one and a data root), and a guard
+// for one environment variable.
 #pragma once
 
 #include <filesystem>
@@ -6,6 +7,23 @@
 #include <string>
 
 namespace testing_support {
+
+// A fresh folder in the temporary directory, its name the stem and a unique
+// tail. The destructor removes it with everything in it, whatever a test did
+// to its permissions, so it goes with the test that made it, a failed
+// assertion included.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& stem);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // While alive, a fresh temporary folder holding cfg/, models/, textures/ and
 // sounds/ is the working directory, and TALVORIN_ROOT is unset so nothing points
@@ -17,7 +35,7 @@ class TempDataRoot {
   TempDataRoot(const TempDataRoot&) = delete;
   TempDataRoot& operator=(const TempDataRoot&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
   // Writes the bytes to a file relative to the root (folders are made) and
   // returns the file's relative path.
   std::string write(const std::string& relative, const std::string& bytes) const;
@@ -26,7 +44,7 @@ class TempDataRoot {
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path path_;
+  TempFolder folder_;
   std::optional<std::string> saved_root_variable_;
 };
 

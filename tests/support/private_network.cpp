@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,14 +39,8 @@ PrivateNetwork::PrivateNetwork(const std::string& host, double start_seconds) {
     failure_ = "a network namespace of the test's own needs root";
     return;
   }
-  char pattern[] = "/tmp/private_hosts_XXXXXX";
-  const int fd = ::mkstemp(pattern);
-  if (fd < 0) {
-    failure_ = "cannot make the hosts file";
-    return;
-  }
-  ::close(fd);
-  hosts_ = pattern;
+  hosts_folder_.emplace("private_hosts");
+  hosts_ = (hosts_folder_->path() / "hosts").string();
   std::ofstream(hosts_) << "127.0.0.1 localhost\n127.0.0.1 " << host << "\n";
   // The holder makes the namespaces, puts the hosts file in place within its
   // mount namespace and waits; the namespaces live as long as it does.
@@ -70,7 +63,6 @@ PrivateNetwork::PrivateNetwork(const std::string& host, double start_seconds) {
 PrivateNetwork::~PrivateNetwork() {
   if (holder_) holder_->stop(10.0);
   holder_.reset();
-  if (!hosts_.empty()) std::remove(hosts_.c_str());
 }
 
 std::unique_ptr<LoopbackServer> PrivateNetwork::serve(LoopbackServer::Script script) {

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/data_root.h"
 #include "support/loopback_server.h"
 
 namespace testing_support {
@@ -38,6 +40,8 @@ class PrivateNetwork {
                                    const ChildProcess::Environment& environment) const;
 
  private:
+  // The hosts file's folder goes after the holder, which mounts the file.
+  std::optional<TempFolder> hosts_folder_;
   std::string hosts_;
   std::unique_ptr<ChildProcess> holder_;
   std::string failure_;
