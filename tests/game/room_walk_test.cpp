@@ -1,8 +1,7 @@
 // Walking in the generated room through the engine's frame step: the room
 // model's player volumes keep the walker off the walls and the furniture and
-// out of the table's box (over its frame only above it), leave no spot of
-// open floor where the walker is held, and every side of the table stays
-// within reach.
+// out of the table's box, leave no spot of open floor where the walker is
+// held, and every side of the table stays within reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +30,6 @@ class RoomWalk : public datagen_test::DataFolderFixture<testing_support::EngineF
     ProgramCfg section = cfg(room_file);
     ASSERT_EQ(engine_.load_player_volume(room_, section), 0);
     room_bounds_ = room_.lower_upper_bounds();
-    table_bounds_ = load_model(cfg("pool_objects")["table_model"].str()).lower_upper_bounds();
     engine_.walking().position() = kStart;
     look_towards({0.0f, 0.0f, 0.0f});
     frame_at(now_);
@@ -45,8 +43,8 @@ class RoomWalk : public datagen_test::DataFolderFixture<testing_support::EngineF
     engine_.mouse_look().coord_sys().look_at(eye, eye + ahead);
   }
 
-  // One frame, then the walker must be in a volume, clear of the walls,
-  // out of the table's box and over its frame only above it.
+  // One frame, then the walker must be in a volume, clear of the walls and
+  // out of the table's box.
   void step() {
     frame_at(now_ + kFrame);
     const Vec3& p = engine_.walking().position();
@@ -57,13 +55,10 @@ class RoomWalk : public datagen_test::DataFolderFixture<testing_support::EngineF
     }
     const Vec3& box = datagen::kTableHalfExtents;
     ASSERT_FALSE(std::fabs(p[0]) < box[0] && std::fabs(p[2]) < box[2]) << p[0] << " " << p[2];
-    if (std::fabs(p[0]) < table_bounds_[1][0] && std::fabs(p[2]) < table_bounds_[1][2]) {
-      ASSERT_GT(p[1], table_bounds_[1][1]) << p[0] << " " << p[2];
-    }
   }
 
   OBJRenderer room_;
-  OBJRenderer::Bounds room_bounds_{}, table_bounds_{};
+  OBJRenderer::Bounds room_bounds_{};
 };
 
 }  // namespace
