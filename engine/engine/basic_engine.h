@@ -97,8 +97,8 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   using MouseBindings = std::map<int, Binding>;
   using StartGameHook = std::function<void(int humans, int computers)>;
   using ArrowKeyHook = std::function<void(int key)>;
-  // Whether a dialog takes the clicks handed out now.
-  using ClickFilter = std::function<bool(const Dialog& d)>;
+  // Whether a shown dialog has the input focus now.
+  using FocusFilter = std::function<bool(const Dialog& d)>;
   // A box where the walker may stand: its centre and its full edge lengths.
   using PlayerVolume = Box<3, float>;
 
@@ -458,10 +458,10 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   // turned the view within gamepad_look_timeout() (outside head-mounted
   // mode) or VR hand controllers are connected, every pose of
   // pointer_coordsys() is tested on each enabled dialog with selectable
-  // children, in registration order; the first dialog any pose hits takes
-  // the hit (the last hitting pose's) and becomes selected_dialog(). Then,
-  // always, the pending left-button events are handed out as by
-  // update_dialogs().
+  // children that focus_filter() takes, in registration order; the first
+  // dialog any pose hits takes the hit (the last hitting pose's) and
+  // becomes selected_dialog(). Then, always, the pending left-button events
+  // are handed out as by update_dialogs().
   void update_dialogs_periodically(double period);
   // Sort: sorted_dialogs() becomes the enabled dialogs, farthest from the
   // viewer first (equal distances in registration order, a distance that
@@ -472,12 +472,17 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   // is handed out, in registration order: Dialog::click with only the
   // pressed child; a release also plays the select sound at each such
   // dialog whose sounds are on. A dialog shown by an action of this event
-  // waits for the next one. With a click_filter() set, only the dialogs it
+  // waits for the next one. With a focus_filter() set, only the dialogs it
   // takes at that moment get the event.
   void update_dialogs();
-  // Which of those dialogs a click goes to (the application's answer: say,
-  // only the menu that is open); unset, every one.
-  ClickFilter& click_filter() { return click_filter_; }
+  // Which shown dialogs have the input focus (the application's answer:
+  // say, only the menu that is open); unset, every one. Only they are
+  // pointed at and clicked, and the scene "dialogs" draws them after the
+  // others, over them.
+  FocusFilter& focus_filter() { return focus_filter_; }
+  // sorted_dialogs() in the order the scene "dialogs" draws them: those
+  // without the focus, then those with it, each farthest first.
+  std::vector<Dialog*> dialogs_in_drawing_order() const;
   // Queues on the real-time queue the one-shot event "Set dlg text: '" +
   // text + "'", which runs at its next advance: unless the engine is
   // quitting or d is null, prints "set_dialog_text()" and sets the dialog's
@@ -486,8 +491,8 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   // Sets the frame's text at the real-time queue's next advance (nothing
   // for null); f must live until then.
   void set_frame_text(TextFrame* f, std::string text);
-  // Adds the passes of the scenes "dialogs" (layer 1: sorted_dialogs(),
-  // farthest first, blended, depth-tested without depth writes, unlit,
+  // Adds the passes of the scenes "dialogs" (layer 1:
+  // dialogs_in_drawing_order(), blended, depth-tested without depth writes, unlit,
   // untextured) and "ortho_dialogs" (the enabled overlay dialogs, flat 0.5
   // in front of the viewer, upright along the walker's up axis, blended,
   // unlit, without depth test); each pass leaves the GL state and both
@@ -888,6 +893,8 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   void sort_dialogs();
   // Non-null, enabled, with selectable children.
   static bool clickable(const Dialog* d);
+  // Taken by focus_filter(), or no filter is set.
+  bool has_focus(const Dialog& d) const;
   // The unit vector of the walker's up axis, y when it has none.
   Vec3 up_direction() const;
   // The enabled overlay dialogs, `distance` in front of the viewer, upright
@@ -968,7 +975,7 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   double last_gamepad_look_ = 0.0;
   double gamepad_look_timeout_ = 1.0;
   ArrowKeyHook arrow_key_hook_;
-  ClickFilter click_filter_;
+  FocusFilter focus_filter_;
   std::chrono::steady_clock::time_point last_gamepad_input_;
   // last_gamepad_input_ as construction set it: no gamepad input.
   std::chrono::steady_clock::time_point constructed_;

@@ -107,9 +107,15 @@ bool BasicEngine::clickable(const Dialog* d) {
   return d && d->enabled() && d->selectable_children() != 0;
 }
 
+bool BasicEngine::has_focus(const Dialog& d) const {
+  return !focus_filter_ || focus_filter_(d);
+}
+
 void BasicEngine::point_at_dialogs() {
   for (Dialog* d : dialogs_) {
-    if (!clickable(d)) continue;
+    // A dialog without the focus never takes the pointer, even standing in
+    // front of the one that has it.
+    if (!clickable(d) || !has_focus(*d)) continue;
     bool hit = false;
     // Every pose is tried: a later hit overrides an earlier one.
     for (const CoordinateSystem* pose : pointer_coordsys_) {
@@ -134,7 +140,7 @@ void BasicEngine::click_dialogs(int state) {
   // this click's press and waits for the next click.
   std::vector<Dialog*> clicked;
   for (Dialog* d : dialogs_)
-    if (clickable(d) && (!click_filter_ || click_filter_(*d))) clicked.push_back(d);
+    if (clickable(d) && has_focus(*d)) clicked.push_back(d);
   for (Dialog* d : clicked) {
     // An earlier dialog's action may have hidden this one.
     if (!clickable(d)) continue;
@@ -152,6 +158,14 @@ void BasicEngine::sort_dialogs() {
                    [](const auto& a, const auto& b) { return farther(a.first, b.first); });
   sorted_dialogs_.clear();
   for (const auto& [distance, d] : keyed) sorted_dialogs_.push_back(d);
+}
+
+std::vector<Dialog*> BasicEngine::dialogs_in_drawing_order() const {
+  std::vector<Dialog*> order = sorted_dialogs_;
+  if (focus_filter_)
+    std::stable_partition(order.begin(), order.end(),
+                          [this](const Dialog* d) { return !d || !has_focus(*d); });
+  return order;
 }
 
 void BasicEngine::set_dialog_text(Dialog* d, std::string text) {

@@ -270,8 +270,10 @@ int BasicEngine::init_dialogs_scene() {
     glDisable(GL_LIGHTING);
     glEnable(GL_NORMALIZE);
     glDisable(GL_CULL_FACE);
-    // Farthest first, so nearer panels blend over farther ones.
-    for (Dialog* d : sorted_dialogs_)
+    // Farthest first, so nearer panels blend over farther ones; the dialogs
+    // with the focus last, over every other (a panel nearer the viewer
+    // never hides the open menu).
+    for (Dialog* d : dialogs_in_drawing_order())
       if (d) d->display();
   };
   scenes_["dialogs"] += dialogs;

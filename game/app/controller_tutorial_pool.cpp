@@ -13,10 +13,10 @@ void ControllerTutorialPool::update_hints() {
   const bool on = enabled();
   const bool gamepad = on && gamepad_active();
   const bool keyboard = on && keyboard_active();
-  const bool human_turn = game.rules && !game.rules->shot_in_progress &&
-                          !game.rules->current_player().computer && game.shot_wizard.active();
   const bool paused = game.paused();
-  const bool waiting = paused || human_turn;
+  // Paused, or a human's shot waits in the wizard (in a decided game only
+  // the prompt's answer does).
+  const bool waiting = game.awaiting_human_input();
   keyboard_select_hints(keyboard && waiting);
   gamepad_select_hints(gamepad && waiting);
   keyboard_choose_hints(keyboard && waiting && !paused);

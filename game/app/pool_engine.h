@@ -265,13 +265,17 @@ class PoolEngine : public BasicEngine {
   // Starts the shot wizard at the named step, the step the turn begins at
   // (turn_first_step).
   void begin_turn_at(const char* step);
-  // Paused, or rules exist, no shot is in progress, the current player is
+  // Paused; in a decided game, a menu or prompt is shown ("Play again?");
+  // otherwise rules exist, no shot is in progress, the current player is
   // human and the wizard is active.
   bool awaiting_human_input() const;
+  // Rules exist and name a winner: nobody takes a turn, and no step of
+  // the shot wizard is shown, until a new game.
+  bool game_decided() const;
   // The arrow-key fallback (GLUT special keys 100 left, 101 up, 102 right,
   // 103 down). The tutorial's gamepad stops flashing the key's D-pad
-  // button; nothing more while paused, while the menus are active, on a
-  // computer's turn or during a shot that blocks strikes. In "Shoot" it
+  // button; nothing more while paused, while the menus are active, in a
+  // decided game, on a computer's turn or during a shot that blocks strikes. In "Shoot" it
   // goes back to "Choose ball" (a shot requested with the Shoot button and
   // not yet started is called off) and moves the ball selection in the same
   // press; in "Choose ball" it moves the ball selection, in "Choose pocket"
@@ -308,8 +312,9 @@ class PoolEngine : public BasicEngine {
   // front of the view (placement_offset) or, with a VR hand controller, the
   // first controller, while that spot lies inside the box and off the
   // pockets and the other balls; otherwise it stays and the placement
-  // marker shows. With the controller, releasing its trigger on a free spot
-  // puts the ball into play and goes to "Choose ball". The "ball in hand"
+  // marker shows at the spot (placement_spot). With the controller,
+  // releasing its trigger on a free spot puts the ball into play and goes
+  // to "Choose ball". The "ball in hand"
   // dialog is laid out and keeps its highlighted item (its first one when
   // it has none); while the ball stays, its open dialog stands over the ball
   // as panel_in_sight places it, so that it never leaves the picture, and
@@ -531,6 +536,12 @@ class PoolEngine : public BasicEngine {
   void draw_balls();
   // The selected ball, half transparent and glowing, both faces.
   void draw_selected_ball();
+  // While placement_marker_shown(): a translucent red ball of the cue
+  // ball's size at placement_spot, lit, its front faces, over everything
+  // drawn before it.
+  void draw_placement_marker();
+  // The menus' placement marker is on and the wizard is at "Ball in hand".
+  bool placement_marker_shown() const;
   // Every furniture model in the four quadrants of the room (mirrored in z,
   // in x and z, in x), each copy only when its centre or a corner of its
   // box is in view. Pending GL errors are printed and cleared first.
@@ -638,6 +649,9 @@ class PoolEngine : public BasicEngine {
   CueStick cue;
   // Where the cue ball is held in ball in hand, in the view's coordinates.
   Vec3 placement_offset{0.0f, -0.05f, -0.4f};
+  // The spot last held for the cue ball that was not free, where the
+  // placement marker stands.
+  Vec3 placement_spot{0.0f, 0.0f, 0.0f};
   // The target of the shot: indices of a ball and a pocket, -1 for none.
   int selected_ball = -1;
   int selected_pocket = -1;

@@ -121,9 +121,11 @@ void PoolEngine::install_input_callbacks() {
     walking().stand(&realtime_queue(), 0.5, false);
   };
   menu_hook() = [this](bool shown) { menus.menu_changed(shown); };
-  // While a menu or a prompt is shown a click answers it alone, as Enter
-  // does: a step's panel beside it is not pressed and keeps its step.
-  click_filter() = [this](const Dialog& d) {
+  // While a menu or a prompt is shown it has the focus alone, as it has
+  // Enter: the pointer and the clicks go to it, and it is drawn over a
+  // step's panel beside it, which is neither pointed at nor pressed and
+  // keeps its step.
+  focus_filter() = [this](const Dialog& d) {
     const Dialog* menu = menus.shown_menu();
     return !menu || &d == menu;
   };

@@ -190,6 +190,8 @@ void PoolEngine::next_turn() {
     const std::string text = game.winner_text();
     const int computers = game.num_computer_players();
     const int humans = static_cast<int>(game.players.size()) - computers;
+    // Nobody takes the next turn: its panel, or the last shot's, goes.
+    menus.hide_wizard_dialogs();
     if (humans > 0) {
       Dialog* question = menus.play_again();
       key_up(27);

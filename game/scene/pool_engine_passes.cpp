@@ -91,6 +91,15 @@ int PoolEngine::init_balls_scene() {
     blend_over();
   };
   scene += selected;
+  // Over everything: the spot taken may lie just beside the cue ball left
+  // where it was, inside another ball or beyond the table's frame.
+  RenderProcess marker = pass("placement marker", 1, [this] { draw_placement_marker(); });
+  marker.before = [] {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    blend_over();
+  };
+  scene += marker;
   return 0;
 }
 
@@ -230,6 +239,37 @@ void PoolEngine::draw_selected_ball() {
     ball.material.set_emiss(0.0f, 0.0f);
     ball.material.set_spec(1.0f, 1.0f, 50.0f);
   }
+}
+
+bool PoolEngine::placement_marker_shown() const {
+  return menus.placement_marker.enabled() && is_ball_in_hand();
+}
+
+void PoolEngine::draw_placement_marker() {
+  if (!placement_marker_shown() || !cue_ball) return;
+  // The spheres are made at the standard ball's radius.
+  const float scale = cue_ball->radius / Ball::kRadius;
+  const Vec3& at = placement_spot;
+  glPushMatrix();
+  glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
+  glTranslatef(at[0], at[1], at[2]);
+  glScalef(scale, scale, scale);
+  untextured();
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Red whatever the light: lit for its shape, glowing a little.
+  glEnable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  constexpr GLfloat kGlow[4] = {0.45f, 0.0f, 0.0f, 1.0f};
+  constexpr GLfloat kNoShine[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kGlow);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kNoShine);
+  glColor4f(0.9f, 0.1f, 0.1f, 0.5f);
+  ball_renderer.render_distance(norm(at - to_vec3(camera_position().data())));
+  glPopAttrib();
+  glPopMatrix();
 }
 
 void PoolEngine::draw_furniture(bool opaque) {

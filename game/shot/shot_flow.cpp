@@ -57,8 +57,15 @@ void PoolEngine::begin_turn_at(const char* step) {
 
 bool PoolEngine::awaiting_human_input() const {
   if (paused()) return true;
+  // The wizard stays where the deciding shot's turn put it; the game waits
+  // only for an answer to the prompt.
+  if (game_decided()) return menus.shown_menu() != nullptr;
   return rules && !rules->shot_in_progress && !rules->current_player().computer &&
          shot_wizard.active();
+}
+
+bool PoolEngine::game_decided() const {
+  return rules && rules->has_winner();
 }
 
 CoordinateSystem PoolEngine::view_pose() const {
@@ -113,7 +120,7 @@ void PoolEngine::on_arrow_key(int key) {
   if (ControllerTutorial* tutorial = controller_tutorial()) {
     if (const int pad = dpad_button(key)) tutorial->stop_flashing_gamepad_key(pad);
   }
-  if (paused() || menus.menus_active) return;
+  if (paused() || menus.menus_active || game_decided()) return;
   if (rules) {
     const GameRules& r = *rules;
     if (r.current_player().computer || (r.shot_in_progress && r.block_strike_while_running)) return;
@@ -230,8 +237,11 @@ bool PoolEngine::computer_may_strike() const {
 }
 
 void PoolEngine::human_control_step() {
-  if (!is_ball_in_hand() || !cue_ball) return;
-  if (rules && rules->current_player().computer) return;
+  if (!is_ball_in_hand() || !cue_ball || (rules && rules->current_player().computer)) {
+    // Ball in hand is over (placed, or a new game): its marker goes.
+    menus.placement_marker.enable(false);
+    return;
+  }
   Ball& cue = *cue_ball;
   // The first controller's model, when a controller is connected and its
   // model is listed.
@@ -251,6 +261,7 @@ void PoolEngine::human_control_step() {
     if (norm(p - pocket.position) <= pocket.radius) free = false;
 
   if (!free) {
+    placement_spot = p;
     menus.placement_marker.enable(true);
   } else {
     cue.position = p;

@@ -45,6 +45,17 @@ class EngineDialogs : public EngineFrame {
       if (e && e->name() == name) ++n;
     return n;
   }
+  // Both straight ahead of the viewer, registered in this order, the first
+  // standing nearer; the pointer, from the viewer straight ahead, is tested
+  // by the dialogs' update.
+  void one_behind_the_other(ButtonColumn& front, ButtonColumn& back, CoordinateSystem& pointer) {
+    add(front);
+    add(back);
+    frame_at(99.0);  // their first orientation, forced
+    position(front) = {0.0f, 0.0f, -0.6f};
+    engine_.pointer_coordsys() = {&pointer};
+    engine_.update_dialogs_periodically(1.0 / 60.0);
+  }
   // A press and a release of the left button, as the mouse callback queues
   // them (without stamping the mouse time).
   void queue_click() {
@@ -328,31 +339,57 @@ TEST_F(EngineDialogs, ADialogShownByAClickWaitsForTheNextClick) {
   EXPECT_EQ(confirmed, 1);
 }
 
-TEST_F(EngineDialogs, TheClickFilterChoosesWhichShownDialogsTakeAClick) {
-  ButtonColumn panel(2, 0), prompt(2, 0);
-  add(panel);
-  add(prompt);
+TEST_F(EngineDialogs, TheFocusFilterChoosesWhichShownDialogsArePointedAtAndClicked) {
+  ButtonColumn panel(3, 0), prompt(3, 0);
+  CoordinateSystem pointer;
+  one_behind_the_other(panel, prompt, pointer);
   int panel_runs = 0, prompt_runs = 0;
-  panel.children()[0]->callback() = [&] { ++panel_runs; };
-  prompt.children()[0]->callback() = [&] { ++prompt_runs; };
+  panel.children()[1]->callback() = [&] { ++panel_runs; };
+  prompt.children()[1]->callback() = [&] { ++prompt_runs; };
   // The application's answer at each event: while the prompt is shown it
-  // takes the clicks alone.
-  engine_.click_filter() = [&prompt](const Dialog& d) { return !prompt.enabled() || &d == &prompt; };
+  // has the focus alone.
+  engine_.focus_filter() = [&prompt](const Dialog& d) {
+    return !prompt.enabled() || &d == &prompt;
+  };
+
+  // The pointer passes through the panel to the prompt's middle button.
+  engine_.last_mouse_time(100.0);
+  frame_at(100.0);
+  EXPECT_EQ(prompt.cursor(), 1);
+  EXPECT_EQ(panel.cursor(), 0) << "the panel took the pointer";
+  EXPECT_EQ(engine_.selected_dialog(), &prompt);
 
   engine_.mouse_button(0, 0, 0, 0, 0);
   engine_.update_dialogs();
-  EXPECT_NE(prompt.children()[0]->activated(), 0);
-  EXPECT_EQ(panel.children()[0]->activated(), 0) << "the panel saw the press";
+  EXPECT_NE(prompt.children()[1]->activated(), 0);
+  EXPECT_EQ(panel.children()[1]->activated(), 0) << "the panel saw the press";
   engine_.mouse_button(0, 1, 0, 0, 0);
   engine_.update_dialogs();
   EXPECT_EQ(prompt_runs, 1);
   EXPECT_EQ(panel_runs, 0);
 
+  // The prompt gone, the panel has the focus again: the pointer and the
+  // click reach it.
   prompt.enable(false);
+  engine_.last_mouse_time(100.1);
+  frame_at(100.1);
+  EXPECT_EQ(panel.cursor(), 1);
+  EXPECT_EQ(engine_.selected_dialog(), &panel);
   queue_click();
   engine_.update_dialogs();
   EXPECT_EQ(prompt_runs, 1);
   EXPECT_EQ(panel_runs, 1);
+}
+
+TEST_F(EngineDialogs, WithoutAFocusFilterTheFirstDialogOnThePointersRayTakesIt) {
+  ButtonColumn panel(3, 0), menu(3, 0);
+  CoordinateSystem pointer;
+  one_behind_the_other(panel, menu, pointer);
+  engine_.last_mouse_time(100.0);
+  frame_at(100.0);
+  EXPECT_EQ(panel.cursor(), 1);
+  EXPECT_EQ(menu.cursor(), 0);
+  EXPECT_EQ(engine_.selected_dialog(), &panel);
 }
 
 // ---- Sorting
@@ -380,6 +417,29 @@ TEST_F(EngineDialogs, SortingListsTheShownDialogsFarthestFirst) {
   EXPECT_EQ(engine_.sorted_dialogs().size(), 4u);
   frame_at(100.5);
   EXPECT_TRUE(engine_.sorted_dialogs().empty());
+}
+
+TEST_F(EngineDialogs, TheDialogsWithTheFocusAreDrawnAfterTheOthers) {
+  ButtonColumn far(1, 0), menu(1, 0), near(1, 0), nearest(1, 0);
+  position(far) = {0.0f, 0.0f, -3.0f};
+  position(menu) = {0.0f, 0.0f, -2.0f};
+  position(near) = {0.0f, 0.0f, -1.0f};
+  position(nearest) = {0.0f, 0.0f, -0.5f};
+  engine_.dialogs() = {&near, &menu, &nearest, &far};
+  engine_.sort_dialogs_periodically(0.5);
+  frame_at(100.0);
+  const std::vector<Dialog*> far_to_near{&far, &menu, &near, &nearest};
+  ASSERT_EQ(engine_.sorted_dialogs(), far_to_near);
+  // Without a filter, and with one that takes every dialog: far to near.
+  EXPECT_EQ(engine_.dialogs_in_drawing_order(), far_to_near);
+  engine_.focus_filter() = [](const Dialog&) { return true; };
+  EXPECT_EQ(engine_.dialogs_in_drawing_order(), far_to_near);
+  // The menu has the focus: drawn last, over the panels nearer the viewer,
+  // which keep their order.
+  engine_.focus_filter() = [&menu](const Dialog& d) { return &d == &menu; };
+  EXPECT_EQ(engine_.dialogs_in_drawing_order(),
+            (std::vector<Dialog*>{&far, &near, &nearest, &menu}));
+  EXPECT_EQ(engine_.sorted_dialogs(), far_to_near);
 }
 
 // ---- Texts

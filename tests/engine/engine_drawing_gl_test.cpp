@@ -440,6 +440,39 @@ TEST_F(EngineDesktopGLTest, TheCrosshairShowsOnlyInMouseLookWhileTheMouseMoves) 
   }
 }
 
+// A panel nearer the viewer than the menu that has the focus: the menu is
+// drawn over it, as without the focus the nearer panel is drawn over the
+// menu. Both are drawn without depth test, as menus and panels on a monitor.
+TEST_F(EngineDesktopGLTest, TheDialogWithTheFocusIsDrawnOverANearerPanel) {
+  {
+    OutputCapture quiet;
+    engine_.camera().set_aspect(static_cast<float>(kWidth) / kHeight);
+  }
+  // Buttons 0.3 wide and 0.1 high on a background of the dialog's colour.
+  const auto place = [](Dialog& d, const Frame::Color& colour, float z) {
+    d.frame().bg_color() = colour;
+    d.frame().coord_sys().position() = {0.0f, 0.0f, z};
+    d.depth_test(false);
+  };
+  ButtonColumn menu(1, 0), panel(1, 0);
+  place(menu, {0.0f, 0.0f, 1.0f, 1.0f}, -1.0f);
+  place(panel, {1.0f, 0.0f, 0.0f, 1.0f}, -0.8f);
+  engine_.walking().position() = {0.0f, 0.0f, 0.0f};
+  engine_.sorted_dialogs() = {&menu, &panel};
+  const auto middle = [this] {
+    engine_.draw_desktop_mode(&engine_.frame_buffer(), {});
+    glFinish();
+    return shown(kWidth / 2, kHeight / 2);
+  };
+  const Pixel panel_over = middle();
+  EXPECT_GT(panel_over[0], 100);
+  EXPECT_LT(panel_over[2], 100);
+  engine_.focus_filter() = [&menu](const Dialog& d) { return &d == &menu; };
+  const Pixel menu_over = middle();
+  EXPECT_GT(menu_over[2], 100);
+  EXPECT_LT(menu_over[0], 100);
+}
+
 // One frame as a player sees it: a dialog in front of the camera, drawn into
 // the frame buffer and shown in the window.
 TEST_F(EngineDesktopGLTest, AFrameWithADialogShowsTheDialogInTheMiddle) {

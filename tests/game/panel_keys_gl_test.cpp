@@ -5,6 +5,7 @@
 // front of the viewer while the view moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -106,9 +107,30 @@ class PanelKeys : public datagen_test::DataFolderFixture<testing_support::GLTest
     engine.update_dialogs();
   }
 
+  // Where the item of that text stands, in the scene.
+  static Vec3 item_position(const Dialog* d, const std::string& text) {
+    for (const Frame* f : d->children()) {
+      const auto* line = dynamic_cast<const TextFrame*>(f);
+      if (line && line->text() == text)
+        return d->frame().coord_sys().local2global(line->coord_sys().position());
+    }
+    ADD_FAILURE() << "no item " << text;
+    return {};
+  }
+  // The pointer from the eye at that point, as the mouse's pose is when the
+  // mouse moved just now; the dialogs' updates of the next frames test it.
+  void point_at(const Vec3& target) {
+    pointer.look_at(engine.walking().position(), target);
+    std::vector<CoordinateSystem*>& poses = engine.pointer_coordsys();
+    if (std::find(poses.begin(), poses.end(), &pointer) == poses.end()) poses.push_back(&pointer);
+    engine.last_mouse_time(engine.real_time());
+    for (int i = 0; i < 3; ++i) frame();
+  }
+
   double now = 100.0;
   FrameClock clock{[this] { return now; }};
   PoolEngine engine;
+  CoordinateSystem pointer;
 
  private:
   std::ostringstream out_;
@@ -385,14 +407,15 @@ TEST_F(PanelKeys, EnterOrDownEnterAnswersThePlayAgainQuestion) {
 
 TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsItsStep) {
   // Each case leaves a menu or a prompt open beside a step's panel, with
-  // the answer highlighted.
+  // the answer highlighted; a decided game shows no step's panel.
   const struct {
     const char* what;
     std::function<void()> open;
     const char *menu, *answer, *panel, *step;
   } cases[] = {
-      // The prompt made before the step's panels: the answer, which
-      // resumes the game, runs before the panel's turn in the click.
+      // The prompt made before the step's panels: were the panel of the
+      // turn that follows shown, the answer, which resumes the game, would
+      // run before the panel's turn in the click.
       {"a decided game, No",
        [this] {
          engine.menus.play_again();
@@ -401,7 +424,7 @@ TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsIts
          shot_ends(3, true, {8});  // early, by a player without a team
          down();
        },
-       "play_again", "No", "ball", "Choose ball"},
+       "play_again", "No", nullptr, "Choose ball"},
       {"ball in hand after the opponent's foul, Esc, Resume",
        [this] {
          engine.new_game(2, 0);
@@ -426,8 +449,8 @@ TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsIts
     ASSERT_EQ(open_menus(), std::vector<std::string>{c.menu});
     Dialog* menu = engine.menus.menu(c.menu);
     ASSERT_EQ(highlighted(menu), c.answer);
-    Dialog* panel = wizard(c.panel);
-    ASSERT_TRUE(panel->enabled()) << "no panel beside the menu";
+    Dialog* panel = c.panel ? wizard(c.panel) : nullptr;
+    ASSERT_TRUE(!panel || panel->enabled()) << "no panel beside the menu";
     ASSERT_EQ(step(), c.step);
     const Vec3 cue = engine.cue_ball->position;
     click();
@@ -446,6 +469,52 @@ TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsIts
       EXPECT_EQ(engine.cue_ball->position, cue);
     }
   }
+}
+
+TEST_F(PanelKeys, AnOpenMenuTakesThePointerThroughAStepPanelStandingInFrontOfIt) {
+  // The dialogs' update as start-up queues it: the pointer tests, then the
+  // clicks.
+  engine.update_dialogs_periodically(kFrame);
+  engine.new_game(1, 1);
+  frame();
+  ASSERT_EQ(step(), "Choose ball");
+  Dialog* panel = wizard("ball");
+  ASSERT_TRUE(panel->enabled());
+
+  // No menu open: the panel takes the pointer.
+  engine.selected_dialog() = nullptr;
+  panel->cursor_data({-1, 0.0f}, false);
+  point_at(panel->frame().coord_sys().position());
+  EXPECT_EQ(engine.selected_dialog(), panel);
+  EXPECT_EQ(highlighted(panel), "Choose ball");
+  run(1.0);  // the mouse rests: the pointer is tested no more
+
+  // Esc, then "Options", which opens on "Gameplay".
+  key(kEsc);
+  frame();
+  down();
+  down();
+  key(kEnter);
+  ASSERT_EQ(open_menus(), std::vector<std::string>{"options"});
+  run(1.0);  // its placement in front of the viewer ends
+  Dialog* options = engine.menus.menu("options");
+  ASSERT_EQ(highlighted(options), "Gameplay");
+  // The step's panel stands halfway between the eye and "Audio", facing
+  // the viewer as the menu does, and on the pointer's way to it.
+  const Vec3 eye = engine.walking().position();
+  const Vec3 audio = item_position(options, "Audio");
+  CoordinateSystem& at = panel->frame().coord_sys();
+  at = options->frame().coord_sys();
+  at.position() = eye + (audio - eye) * 0.5f;
+  ASSERT_TRUE(panel->enabled());
+
+  point_at(audio);
+  EXPECT_EQ(highlighted(options), "Audio");
+  EXPECT_EQ(engine.selected_dialog(), options);
+  click();
+  EXPECT_EQ(open_menus(), std::vector<std::string>{"audio"});
+  EXPECT_EQ(step(), "Choose ball");
+  EXPECT_TRUE(panel->enabled());
 }
 
 TEST_F(PanelKeys, TheFirstEnterOnAMenuJustOpenedRunsItsHighlightedItem) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -125,7 +127,7 @@ TEST_F(PoolSceneGL, StartUpLoadsTheRoomTableCueAndFurnitureAndBuildsTheScenes) {
 
   EXPECT_EQ(pass_count(e.scenes()["sky"], 0), 2u);
   EXPECT_EQ(pass_count(e.scenes()["balls"], 0), 1u);
-  EXPECT_EQ(pass_count(e.scenes()["balls"], 1), 1u);
+  EXPECT_EQ(pass_count(e.scenes()["balls"], 1), 2u);
   EXPECT_EQ(pass_count(e.scenes()["cue_stick"], 0), 1u);
   const RenderScene& room = e.scenes()["room"];
   const std::size_t room_passes[] = {5, 2, 1, 0, 1};
@@ -153,7 +155,7 @@ TEST_F(PoolSceneGL, StartUpLoadsTheRoomTableCueAndFurnitureAndBuildsTheScenes) {
   EXPECT_EQ(tag->text_frames()[0]->text(), "Cue stick");
 }
 
-TEST_F(PoolSceneGL, TheGameScenesDrawInTheirOrderWithTheSelectedBallLast) {
+TEST_F(PoolSceneGL, TheGameScenesDrawInTheirOrderWithTheSelectedBallAndThePlacementMarkerLast) {
   const std::map<std::string, RenderScene> kept = engine_->scenes();
   std::vector<std::string> drawn;
   for (auto& [scene_name, scene] : engine_->scenes())
@@ -177,7 +179,8 @@ TEST_F(PoolSceneGL, TheGameScenesDrawInTheirOrderWithTheSelectedBallLast) {
                                           "room: furniture, transparent",
                                           "room: table model, transparent",
                                           "room: aim guide",
-                                          "balls: selected ball"};
+                                          "balls: selected ball",
+                                          "balls: placement marker"};
   EXPECT_EQ(drawn, expected);
   engine_->scenes() = kept;
 }
@@ -292,6 +295,15 @@ TEST_F(PoolSceneGL, ControlHintsShowTheSelectionKeysWhileAHumansShotWaits) {
 
   e.unpause();
   e.eight_ball.shot_in_progress = false;
+  // A decided game plays no more turns: with its question answered, no
+  // hint of a step.
+  tutorial.update_hints();
+  ASSERT_TRUE(shown("enter_choose"));
+  e.eight_ball.winner = 0;
+  tutorial.update_hints();
+  EXPECT_FALSE(shown("arrows_select"));
+  EXPECT_FALSE(shown("enter_choose"));
+  e.eight_ball.winner = -1;
   e.update_functions().erase("orient controller tutorial");
   e.ortho_dlgs().clear();
   e.controller_tutorial() = nullptr;
@@ -358,6 +370,91 @@ TEST_F(PoolSceneGL, ASunkBallsNumberIsDrawnAboveItUntilTheBallIsBackInPlay) {
   glLoadIdentity();
   e.eight_ball.shot_in_progress = false;
   e.update_listener = listener;
+}
+
+TEST_F(PoolSceneGL, InBallInHandTheMarkerShowsWhereTheHeldSpotIsTakenAndGoesOnAFreeSpot) {
+  PoolEngine& e = *engine_;
+  e.rules = &e.eight_ball;
+  e.eight_ball.init_players(1, 0);
+  e.new_rack();
+  for (Ball& ball : e.balls) {
+    ball.init();
+    ball.position = {0.0f, 0.0f, 10.0f};  // out of the box, out of sight
+    ball.enable_update(false);
+  }
+  for (std::size_t i = 0; i < 2; ++i) e.balls[i].texture = e.ball_textures.balls[i].id();
+  e.init_shot_wizard();
+  e.shot_wizard.start();
+  e.shot_wizard.set_step(std::string("Ball in hand"));
+  // The viewer 30 cm outside the box's +z side, looking at its centre: the
+  // cue ball is held inside the box.
+  const Vec3 eye{0.0f, 0.05f, e.table.half_extents[2] + 0.3f};
+  e.walking().position() = eye;
+  e.mouse_look().coord_sys().look_at(eye, Vec3{0.0f, 0.0f, 0.0f});
+  const Vec3 spot = e.mouse_look().coord_sys().local2global(e.placement_offset);
+  ASSERT_LT(std::abs(spot[2]), e.table.half_extents[2] - Ball::kRadius);
+  const Vec3 cue_before{-0.5f, 0.0f, 0.0f};
+  e.balls[0].position = cue_before;
+  e.balls[0].enable_update(true);
+  // Ball 1 beside the spot, closer than two radii: the spot is taken.
+  Ball& other = e.balls[1];
+  other.position = spot + Vec3{1.2f * Ball::kRadius, 0.0f, 0.0f};
+  other.enable_update(true);
+
+  testing_support::OffscreenTarget target(160, 90);
+  // The frame's pixels around where the spot is seen, and how many of them
+  // are red.
+  std::array<int, 2> seen{};
+  const auto frame = [&] {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    load_view();
+    GLdouble model[16], projection[16], x = 0, y = 0, z = 0;
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gluProject(spot[0], spot[1], spot[2], model, projection, viewport, &x, &y, &z);
+    seen = {static_cast<int>(x), static_cast<int>(y)};
+    glEnable(GL_LIGHT0);
+    e.render_game_scenes();
+    glDisable(GL_LIGHT0);
+  };
+  const auto red_around = [&] {
+    int red = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const auto p = target.pixel(seen[0] + dx, seen[1] + dy);
+        if (p[0] > p[1] + 40 && p[0] > p[2] + 40) ++red;
+      }
+    return red;
+  };
+
+  e.human_control_step();
+  EXPECT_EQ(e.balls[0].position, cue_before);
+  ASSERT_TRUE(e.placement_marker_shown());
+  frame();
+  ASSERT_GE(seen[0], 3);
+  ASSERT_LT(seen[0], target.width() - 3);
+  // Red over most of them (a light's highlight may whiten a few).
+  EXPECT_GT(red_around(), 25) << "no marker at the spot";
+
+  // Ball 1 out of the way: the cue ball takes the spot, and the marker goes.
+  other.position = {0.0f, 0.0f, 10.0f};
+  e.human_control_step();
+  EXPECT_EQ(e.balls[0].position, spot);
+  EXPECT_FALSE(e.placement_marker_shown());
+  frame();
+  EXPECT_EQ(red_around(), 0);
+  const auto ball = target.pixel(seen[0], seen[1]);
+  EXPECT_GT(int(ball[0]), 60);
+  EXPECT_LT(std::abs(int(ball[0]) - int(ball[2])), 60);
+
+  e.menus.hide_wizard_dialogs();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
 }
 
 }  // namespace

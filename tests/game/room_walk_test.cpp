@@ -107,6 +107,37 @@ TEST_F(RoomWalk, EverySideOfTheTableIsReachedWalkingAroundIt) {
   }
 }
 
+TEST_F(RoomWalk, AWalkStraightAtTheTableEndsAtItsBoxNeverInsideIt) {
+  // From each end, each side and a corner, forward at the table's centre,
+  // the view held on it, until the walker has long stopped.
+  const struct {
+    const char* from;
+    Vec3 start;
+  } walks[] = {{"the -x end", {-2.0f, 0.3f, 0.0f}},
+               {"the +x end", {2.0f, 0.3f, 0.0f}},
+               {"the -z side", {0.0f, 0.3f, -1.6f}},
+               {"the +z side", {0.0f, 0.3f, 1.6f}},
+               {"a corner", {-1.8f, 0.3f, -1.5f}}};
+  const Vec3& box = datagen::kTableHalfExtents;
+  for (const auto& w : walks) {
+    SCOPED_TRACE(w.from);
+    ASSERT_TRUE(engine_.in_player_volume(w.start));
+    engine_.walking().position() = w.start;
+    engine_.walking().stand_still();
+    engine_.keyboard_callback('w', 1, 0, 0, 0);
+    for (int frame = 0; frame < 30 * 6; ++frame) {
+      look_towards({0.0f, 0.0f, 0.0f});
+      ASSERT_NO_FATAL_FAILURE(step());
+    }
+    engine_.keyboard_callback('w', 0, 0, 0, 0);
+    // Stopped at the box's wall, leaning over the frame.
+    const Vec3& p = engine_.walking().position();
+    const float off_x = std::max(0.0f, std::fabs(p[0]) - box[0]);
+    const float off_z = std::max(0.0f, std::fabs(p[2]) - box[2]);
+    EXPECT_LT(std::hypot(off_x, off_z), 0.1f) << p[0] << " " << p[2];
+  }
+}
+
 TEST_F(RoomWalk, FromEverySpotOfOpenFloorTheWalkerMovesInThreeOfTheFourWalkDirections) {
   // The view along each of the room's axes in turn; a walk key held a third
   // of a second from the spot.

@@ -384,6 +384,11 @@ TEST_F(ShotFlow, BallInHandPlacesTheCueBallOnlyOnAFreeSpot) {
     for (int a = 0; a < 3; ++a)
       EXPECT_NEAR(engine.cue_ball->position[a], expected[a], 1e-6f) << c.what;
     EXPECT_EQ(engine.menus.placement_marker.enabled(), !c.free) << c.what;
+    EXPECT_EQ(engine.placement_marker_shown(), !c.free) << c.what;
+    // The marker stands where the player points.
+    if (!c.free) {
+      EXPECT_LT(norm(engine.placement_spot - c.spot), 1e-6f) << c.what;
+    }
   }
   // The "ball in hand" dialog stands above the placed ball as the viewer
   // sees it: on the line of sight through the point 0.1 m over the ball,
@@ -396,10 +401,18 @@ TEST_F(ShotFlow, BallInHandPlacesTheCueBallOnlyOnAFreeSpot) {
   const Vec3 over = expected + Vec3{0.0f, 0.1f, 0.0f} - eye;
   EXPECT_NEAR(norm(at), Dialog::kPlacedDistance, 1e-4f);
   EXPECT_LT(norm(at / norm(at) - over / norm(over)), 1e-5f);
-  // "Place here" goes on to the choice of ball.
+  // "Place here" goes on to the choice of ball, the ball where it was last
+  // placed even while the spot held now is taken; the marker goes with
+  // ball in hand.
+  hold_at({0.3f, 0.03f, 0.0f});
+  ASSERT_TRUE(engine.placement_marker_shown());
   ASSERT_EQ(press(hand), 0);
   EXPECT_EQ(step(), "Choose ball");
   EXPECT_EQ(engine.selected_ball, -1);
+  EXPECT_EQ(engine.cue_ball->position, expected);
+  EXPECT_FALSE(engine.placement_marker_shown());
+  engine.human_control_step();
+  EXPECT_FALSE(engine.menus.placement_marker.enabled());
 }
 
 TEST_F(ShotFlow, AHumanFindsACueBallLeftInAPocketInHandOnAFreeSpot) {

@@ -85,6 +85,35 @@ class Turns : public ::testing::Test {
     return line->text();
   }
 
+  // The shown panels of the shot wizard, by name.
+  std::vector<std::string> shown_panels() const {
+    std::vector<std::string> shown;
+    for (const auto& [name, d] : engine.menus.wizard_dialogs)
+      if (d->enabled()) shown.push_back(name);
+    return shown;
+  }
+  // A decided game shows no step of the shot: beside its question, nor
+  // after "No" (pressed here), whatever asks for the dialog that takes
+  // input, the hints' update, the menus closed as Esc and "Resume" leave
+  // them, or an arrow key.
+  void expect_no_step_shown_then_no(Dialog* question) {
+    EXPECT_EQ(shown_panels(), std::vector<std::string>{}) << "beside the question";
+    EXPECT_EQ(engine.menus.current_dialog(), question);
+    press(question, "No");
+    engine.update_key_hints();
+    EXPECT_EQ(engine.menus.current_dialog(), nullptr);
+    for (const auto& [name, image] : engine.menus.hint_images)
+      EXPECT_FALSE(image.visible) << name << " after No";
+    engine.set_menu(false);
+    engine.on_arrow_key(102);
+    engine.update_key_hints();
+    EXPECT_EQ(engine.menus.current_dialog(), nullptr);
+    EXPECT_EQ(shown_panels(), std::vector<std::string>{}) << "after No";
+    for (const auto& [name, image] : engine.menus.hint_images)
+      EXPECT_FALSE(image.visible) << name << " with the menus closed";
+    EXPECT_FALSE(engine.awaiting_human_input());
+  }
+
   PoolEngine engine;
   double now = 0.0;
 };
@@ -354,9 +383,7 @@ TEST_F(Turns, AShotThatDecidesTheGameAfterTheBreakEndsItWithNoBallInHandAndNoNew
     EXPECT_EQ(shown(engine.turn_text_frame), c.turn_line);
     EXPECT_EQ(shown(engine.aim_text_frame).rfind("Ball-in-hand", 0), std::string::npos)
         << shown(engine.aim_text_frame);
-    const auto hand = engine.menus.wizard_dialogs.find("ball in hand");
-    EXPECT_TRUE(hand == engine.menus.wizard_dialogs.end() || !hand->second->enabled());
-    press(question, "No");
+    expect_no_step_shown_then_no(question);
   }
 }
 
@@ -373,6 +400,7 @@ TEST_F(Turns, TheEightDroppedOnTheBreakWithTheCueBallEndsTheGame) {
   ASSERT_NE(question, nullptr);
   EXPECT_TRUE(question->enabled());
   EXPECT_EQ(child_text(question, 0), "Player 2 (no teams) wins!\nPlay again?");
+  expect_no_step_shown_then_no(question);
 }
 
 TEST_F(Turns, AGameDecidedRightAfterAFoulNamesNoFoulOnTheBoard) {
@@ -391,6 +419,7 @@ TEST_F(Turns, AGameDecidedRightAfterAFoulNamesNoFoulOnTheBoard) {
   EXPECT_EQ(shown(engine.aim_text_frame).rfind("Ball-in-hand", 0), std::string::npos);
   EXPECT_EQ(child_text(engine.menus.menu("play_again"), 0),
             "Player 1 (no teams) wins!\nPlay again?");
+  expect_no_step_shown_then_no(engine.menus.menu("play_again"));
 }
 
 // ---- Status lines
@@ -522,7 +551,8 @@ TEST_F(Turns, AHumansGameEndsWithThePlayAgainQuestion) {
   EXPECT_EQ(child_text(question, 1), "Yes");
   EXPECT_TRUE(question->children()[2]->is_back);
 
-  press(question, "No");
+  // The last turn's panel goes with the game's end.
+  expect_no_step_shown_then_no(question);
   EXPECT_FALSE(question->enabled());
   EXPECT_TRUE(game.has_winner());
 
