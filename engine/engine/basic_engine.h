@@ -492,11 +492,11 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   // for null); f must live until then.
   void set_frame_text(TextFrame* f, std::string text);
   // Adds the passes of the scenes "dialogs" (layer 1:
-  // dialogs_in_drawing_order(), blended, depth-tested without depth writes, unlit,
-  // untextured) and "ortho_dialogs" (the enabled overlay dialogs, flat 0.5
-  // in front of the viewer, upright along the walker's up axis, blended,
-  // unlit, without depth test); each pass leaves the GL state and both
-  // matrices as it found them. 0.
+  // dialogs_in_drawing_order(), blended, depth-tested without depth
+  // writes, unlit, untextured) and "ortho_dialogs" (the enabled overlay
+  // dialogs, flat 0.5 in front of the viewer, upright along the walker's
+  // up axis, blended, unlit, without depth test); each pass leaves the GL
+  // state and both matrices as it found them. 0.
   int init_dialogs_scene();
   // The enabled overlay dialogs drawn `distance` in front of the viewer,
   // upright along y; the GL state and the matrices are as before. No GL

@@ -275,11 +275,11 @@ class PoolEngine : public BasicEngine {
   // The arrow-key fallback (GLUT special keys 100 left, 101 up, 102 right,
   // 103 down). The tutorial's gamepad stops flashing the key's D-pad
   // button; nothing more while paused, while the menus are active, in a
-  // decided game, on a computer's turn or during a shot that blocks strikes. In "Shoot" it
-  // goes back to "Choose ball" (a shot requested with the Shoot button and
-  // not yet started is called off) and moves the ball selection in the same
-  // press; in "Choose ball" it moves the ball selection, in "Choose pocket"
-  // the pocket selection.
+  // decided game, on a computer's turn or during a shot that blocks
+  // strikes. In "Shoot" it goes back to "Choose ball" (a shot requested
+  // with the Shoot button and not yet started is called off) and moves the
+  // ball selection in the same press; in "Choose ball" it moves the ball
+  // selection, in "Choose pocket" the pocket selection.
   void on_arrow_key(int key);
   // Moves the ball selection toward the key's direction as the viewer sees
   // it: among the legal balls in play with a clear path from the cue ball,
@@ -314,11 +314,11 @@ class PoolEngine : public BasicEngine {
   // pockets and the other balls; otherwise it stays and the placement
   // marker shows at the spot (placement_spot). With the controller,
   // releasing its trigger on a free spot puts the ball into play and goes
-  // to "Choose ball". The "ball in hand"
-  // dialog is laid out and keeps its highlighted item (its first one when
-  // it has none); while the ball stays, its open dialog stands over the ball
-  // as panel_in_sight places it, so that it never leaves the picture, and
-  // no nearer than at_reading_distance allows.
+  // to "Choose ball". The "ball in hand" dialog is laid out and keeps its
+  // highlighted item (its first one when it has none); while the ball
+  // stays, its open dialog stands over the ball as panel_in_sight places
+  // it, so that it never leaves the picture, and no nearer than
+  // at_reading_distance allows.
   void human_control_step();
   // Whether p lies well inside the picture (within three quarters of both
   // half fields of view, ahead of the viewer at the walker's position).
