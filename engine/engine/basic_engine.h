@@ -477,11 +477,14 @@ class BasicEngine : public GLUTInterface, public Wrapper<FrameBuffer> {
   void update_dialogs();
   // Which shown dialogs have the input focus (the application's answer:
   // say, only the menu that is open); unset, every one. Only they are
-  // pointed at and clicked, and the scene "dialogs" draws them after the
-  // others, over them.
+  // pointed at and clicked, and the scene "dialogs" draws them over the
+  // dialogs they take the pointer and the click from.
   FocusFilter& focus_filter() { return focus_filter_; }
-  // sorted_dialogs() in the order the scene "dialogs" draws them: those
-  // without the focus, then those with it, each farthest first.
+  // sorted_dialogs() in the order the scene "dialogs" draws them: farthest
+  // first, except that the dialogs without the focus that have something
+  // to press (clickable: enabled, with selectable children) and stand
+  // nearer than the first dialog with the focus are drawn just before it,
+  // in their order. Dialogs with nothing to press keep their place.
   std::vector<Dialog*> dialogs_in_drawing_order() const;
   // Queues on the real-time queue the one-shot event "Set dlg text: '" +
   // text + "'", which runs at its next advance: unless the engine is

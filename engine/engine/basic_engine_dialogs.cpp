@@ -162,9 +162,16 @@ void BasicEngine::sort_dialogs() {
 
 std::vector<Dialog*> BasicEngine::dialogs_in_drawing_order() const {
   std::vector<Dialog*> order = sorted_dialogs_;
-  if (focus_filter_)
-    std::stable_partition(order.begin(), order.end(),
-                          [this](const Dialog* d) { return !d || !has_focus(*d); });
+  if (!focus_filter_) return order;
+  // Only the dialogs that would compete for the pointer and the click move:
+  // those nearer than the first dialog with the focus go just before it. A
+  // dialog with nothing to press (a label, a score line) keeps its place
+  // far to near, over the focused dialog when it is nearer.
+  const auto first_focused = std::find_if(
+      order.begin(), order.end(), [this](const Dialog* d) { return d && has_focus(*d); });
+  std::stable_partition(first_focused, order.end(), [this](const Dialog* d) {
+    return clickable(d) && !has_focus(*d);
+  });
   return order;
 }
 

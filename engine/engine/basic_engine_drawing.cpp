@@ -270,9 +270,9 @@ int BasicEngine::init_dialogs_scene() {
     glDisable(GL_LIGHTING);
     glEnable(GL_NORMALIZE);
     glDisable(GL_CULL_FACE);
-    // Farthest first, so nearer panels blend over farther ones; the dialogs
-    // with the focus last, over every other (a panel nearer the viewer
-    // never hides the open menu).
+    // Farthest first, so nearer panels blend over farther ones; a panel
+    // with something to press never hides the open menu that has the focus
+    // (dialogs_in_drawing_order).
     for (Dialog* d : dialogs_in_drawing_order())
       if (d) d->display();
   };

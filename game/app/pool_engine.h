@@ -194,8 +194,11 @@ class PoolEngine : public BasicEngine {
   // All balls have stopped (also called again by the team choice): teams
   // for a shooter without one (a human who pocketed balls of both teams is
   // asked, through "choose_team", and the evaluation waits for the answer),
-  // the rules' verdict, the wizard's step for the player now at the table,
-  // and either the scratch-on-the-break handling or the next turn.
+  // the rules' verdict, the wizard's step for the player now at the table
+  // ("Ball in hand" for a human after a scratch or a foul, also in a decided
+  // game, where that player plays on after "No" to "Play again?"), and
+  // either the scratch-on-the-break handling (never in a decided game) or
+  // the next turn.
   void end_shot();
   // A question of the end of a shot ("choose_team", "scratched_on_break")
   // in menu mode, shown alone in front of the viewer.
@@ -239,8 +242,7 @@ class PoolEngine : public BasicEngine {
   // ball in hand, between shots, "<previous player> table scratched!" (a
   // foul) or "<previous player> scratched!".
   std::string turn_text();
-  // "Ball-in-hand for <name> (<team>)." after a foul or with ball in hand
-  // while the game has no winner;
+  // "Ball-in-hand for <name> (<team>)." after a foul or with ball in hand;
   // " Aiming for the <n> ball." with a ball and a pocket selected; else " ".
   void update_aim_text();
   // Between shots after a foul or a scratch: " " (and "Table scratched" or
@@ -265,18 +267,17 @@ class PoolEngine : public BasicEngine {
   // Starts the shot wizard at the named step, the step the turn begins at
   // (turn_first_step).
   void begin_turn_at(const char* step);
-  // Paused; in a decided game, a menu or prompt is shown ("Play again?");
-  // otherwise rules exist, no shot is in progress, the current player is
-  // human and the wizard is active.
+  // Paused, or rules exist, no shot is in progress, the current player is
+  // human and the wizard is active (in a decided game too: after "No" to
+  // "Play again?" the player at the table plays on).
   bool awaiting_human_input() const;
-  // Rules exist and name a winner: nobody takes a turn, and no step of
-  // the shot wizard is shown, until a new game.
+  // Rules exist and name a winner. The player at the table plays on after
+  // "No" to "Play again?", which each later shot asks again.
   bool game_decided() const;
   // The arrow-key fallback (GLUT special keys 100 left, 101 up, 102 right,
   // 103 down). The tutorial's gamepad stops flashing the key's D-pad
-  // button; nothing more while paused, while the menus are active, in a
-  // decided game, on a computer's turn or during a shot that blocks
-  // strikes. In "Shoot" it goes back to "Choose ball" (a shot requested
+  // button; nothing more while paused, while the menus are active, on a
+  // computer's turn or during a shot that blocks strikes. In "Shoot" it goes back to "Choose ball" (a shot requested
   // with the Shoot button and not yet started is called off) and moves the
   // ball selection in the same press; in "Choose ball" it moves the ball
   // selection, in "Choose pocket" the pocket selection.
@@ -361,10 +362,11 @@ class PoolEngine : public BasicEngine {
   // The cue's glide into the hands (fade_aim_to_controllers).
   static constexpr const char* kFadeEvent = "Fade";
 
-  // Called each frame by the pre-idle hook and when a turn begins. Once the
-  // game is won: allows menus, nothing else. During a shot: allows menus (allow_pausing; or
-  // realigns when the shot does not block strikes). A human's turn: allows menus; a cue ball lying
-  // in a pocket at the first step goes to a free spot. A computer's turn, while its aim is not
+  // Called each frame by the pre-idle hook and when a turn begins, in a
+  // decided game as in a running one. During a shot: allows menus
+  // (allow_pausing; or realigns when the shot does not block strikes). A
+  // human's turn: allows menus; a cue ball lying in a pocket at the first
+  // step goes to a free spot. A computer's turn, while its aim is not
   // settling (aim_settling) and no stroke runs: a cue ball in a pocket goes
   // to a free spot, the computer chooses ball and pocket and the cue
   // aligns; once that glide has ended and marked the aim for this shot,
@@ -589,8 +591,9 @@ class PoolEngine : public BasicEngine {
   // turn_first_step (leaving "Shoot" calls off a stroke the Shoot button
   // asked for); the choices of the steps undone are cleared (back at the
   // pocket, the pocket; back at the ball, both) and the dialog of the step
-  // is shown alone. Nothing while a prompt stays open, on a computer's turn
-  // or once the game is won. -1.
+  // is shown alone. Nothing while a prompt stays open, when the press went
+  // to a question that must be answered ("No" to "Play again?") or on a
+  // computer's turn. -1.
   int undo_shot_step();
   // ---- VR hand controllers (pool_engine_controllers.cpp)
 

@@ -63,11 +63,16 @@ Dialog* PoolEngine::menus_back() {
 }
 
 int PoolEngine::undo_shot_step() {
+  // A question that must be answered takes the key alone, whether as its
+  // way back ("No" to "Play again?") or staying for an answer: the same
+  // press takes no step of the shot back behind it.
+  const Dialog* open = menus.first_open_menu();
+  const bool question = open && open->stay_open;
   if (menus.menus_active && !menus_back() && menu_hook()) menu_hook()(false);
-  // A prompt still open takes the key alone, a finished game has no step to
-  // take back, and a computer's turn is not the player's to take back (its
-  // glide and aim stay): nothing behind them changes.
-  if (menus.first_open_menu() || (rules && rules->has_winner())) return -1;
+  // A prompt still open takes the key alone too, and a computer's turn is
+  // not the player's to take back (its glide and aim stay): nothing behind
+  // them changes.
+  if (question || menus.first_open_menu()) return -1;
   if (rules && rules->current_player().computer) return -1;
   // The gate of a strike without its step conditions: can_shoot() holds only
   // in "Shoot" (on a monitor), which would leave nothing to undo in the

@@ -43,8 +43,7 @@ void PoolEngine::update_aim_text() {
   if (!aim_text_frame || !rules) return;
   const GameRules& game = *rules;
   std::string text = " ";
-  // A decided game hands nobody the cue ball, whatever its last shot did.
-  if (!game.has_winner() && (game.foul || game.ball_in_hand)) {
+  if (game.foul || game.ball_in_hand) {
     text = "Ball-in-hand for " + game.display_name() + ".";
   } else if (const Ball* ball = selected_ball_object(); ball && selected_pocket_object()) {
     text = std::string(" ") + "Aiming for the " + std::to_string(ball->number) + " ball.";

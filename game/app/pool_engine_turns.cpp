@@ -149,12 +149,10 @@ void PoolEngine::end_shot() {
   game.evaluate_shot();
   const int computers = game.num_computer_players();
   const int humans = static_cast<int>(game.players.size()) - computers;
-  // A shot that decided the game only ends it (next_turn): nobody places
-  // the cue ball, and a scratch on the shot after the break (the eight
-  // dropped by a player without a team leaves the shot count at the
-  // break's) is no scratch on the break.
-  const bool cue_ball_in_hand = (had_scratch || game.foul) && !game.has_winner();
+  const bool cue_ball_in_hand = had_scratch || game.foul;
 
+  // Also in a decided game: after "No" to "Play again?" the player at the
+  // table plays on from here.
   if (!game.current_player().computer && cue_ball_in_hand) {
     begin_turn_at(kWizardSteps[0]);
     menus.ball_in_hand();
@@ -162,7 +160,10 @@ void PoolEngine::end_shot() {
     begin_turn_at(kWizardSteps[1]);
   }
 
-  if (cue_ball_in_hand && game.shot_count == 1) {
+  // A shot that decided the game is no scratch on the break: the eight
+  // dropped by a player without a team leaves the shot count at the
+  // break's, and so does every shot after the decision.
+  if (cue_ball_in_hand && game.shot_count == 1 && !game.has_winner()) {
     if (game.previous_player().computer) {
       new_game(humans, computers);
     } else {

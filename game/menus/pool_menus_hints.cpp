@@ -106,8 +106,7 @@ void PoolMenus::place_hint(Decal& image, Dialog& d, const std::function<bool(con
 
 Dialog* PoolMenus::current_dialog() {
   if (Dialog* menu = shown_menu()) return menu;
-  // A decided game plays no more turns: no step of the shot is shown.
-  if (!engine || engine->game_decided() || !engine->awaiting_human_input()) return nullptr;
+  if (!engine || !engine->awaiting_human_input()) return nullptr;
   // The shot is on its way: the dialog its button hid stays hidden, and
   // Enter meanwhile presses nothing.
   if (!engine->paused() && engine->stroke_coming()) return nullptr;

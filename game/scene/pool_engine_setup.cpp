@@ -288,8 +288,8 @@ void PoolEngine::update_pointer_source() {
 void PoolEngine::update_key_hints() {
   // Left as they are otherwise: the overlay pass draws them only while a
   // menu is up or a human's shot waits. A decided game's are placed (or
-  // hidden) all the same: after "No" to "Play again?" the menus may still
-  // count as active, and the hints beside the prompt would stay.
+  // hidden) all the same: after "No" to "Play again?" with the computer at
+  // the table, the pictures beside the answered prompt would stay.
   if ((!awaiting_human_input() && !game_decided()) || positional_control(1)) return;
   // While a stroke the Shoot button asked for is on its way no dialog takes
   // input (the one it hid stays hidden): the placement hides every picture.

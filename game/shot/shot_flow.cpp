@@ -57,9 +57,6 @@ void PoolEngine::begin_turn_at(const char* step) {
 
 bool PoolEngine::awaiting_human_input() const {
   if (paused()) return true;
-  // The wizard stays where the deciding shot's turn put it; the game waits
-  // only for an answer to the prompt.
-  if (game_decided()) return menus.shown_menu() != nullptr;
   return rules && !rules->shot_in_progress && !rules->current_player().computer &&
          shot_wizard.active();
 }
@@ -120,7 +117,7 @@ void PoolEngine::on_arrow_key(int key) {
   if (ControllerTutorial* tutorial = controller_tutorial()) {
     if (const int pad = dpad_button(key)) tutorial->stop_flashing_gamepad_key(pad);
   }
-  if (paused() || menus.menus_active || game_decided()) return;
+  if (paused() || menus.menus_active) return;
   if (rules) {
     const GameRules& r = *rules;
     if (r.current_player().computer || (r.shot_in_progress && r.block_strike_while_running)) return;

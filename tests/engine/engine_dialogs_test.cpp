@@ -419,26 +419,35 @@ TEST_F(EngineDialogs, SortingListsTheShownDialogsFarthestFirst) {
   EXPECT_TRUE(engine_.sorted_dialogs().empty());
 }
 
-TEST_F(EngineDialogs, TheDialogsWithTheFocusAreDrawnAfterTheOthers) {
-  ButtonColumn far(1, 0), menu(1, 0), near(1, 0), nearest(1, 0);
+TEST_F(EngineDialogs, TheDialogsWithTheFocusAreDrawnOverThoseTheyTakeThePointerFrom) {
+  // Panels with a button to press, and labels with nothing to press.
+  ButtonColumn far_label(1, 0), far(1, 0), menu(1, 0), near(1, 0), label(1, 0), nearest(1, 0);
+  for (ButtonColumn* d : {&far_label, &label}) {
+    d->children()[0]->selectable(0);
+    d->arrange_children();
+    ASSERT_EQ(d->selectable_children(), 0);
+  }
+  position(far_label) = {0.0f, 0.0f, -4.0f};
   position(far) = {0.0f, 0.0f, -3.0f};
   position(menu) = {0.0f, 0.0f, -2.0f};
   position(near) = {0.0f, 0.0f, -1.0f};
+  position(label) = {0.0f, 0.0f, -0.7f};
   position(nearest) = {0.0f, 0.0f, -0.5f};
-  engine_.dialogs() = {&near, &menu, &nearest, &far};
+  engine_.dialogs() = {&near, &label, &menu, &nearest, &far, &far_label};
   engine_.sort_dialogs_periodically(0.5);
   frame_at(100.0);
-  const std::vector<Dialog*> far_to_near{&far, &menu, &near, &nearest};
+  const std::vector<Dialog*> far_to_near{&far_label, &far, &menu, &near, &label, &nearest};
   ASSERT_EQ(engine_.sorted_dialogs(), far_to_near);
   // Without a filter, and with one that takes every dialog: far to near.
   EXPECT_EQ(engine_.dialogs_in_drawing_order(), far_to_near);
   engine_.focus_filter() = [](const Dialog&) { return true; };
   EXPECT_EQ(engine_.dialogs_in_drawing_order(), far_to_near);
-  // The menu has the focus: drawn last, over the panels nearer the viewer,
-  // which keep their order.
+  // The menu has the focus: the panels nearer the viewer, which it takes
+  // the pointer from, are drawn before it in their order; the labels keep
+  // their places, the near one over the menu.
   engine_.focus_filter() = [&menu](const Dialog& d) { return &d == &menu; };
   EXPECT_EQ(engine_.dialogs_in_drawing_order(),
-            (std::vector<Dialog*>{&far, &near, &nearest, &menu}));
+            (std::vector<Dialog*>{&far_label, &far, &near, &nearest, &menu, &label}));
   EXPECT_EQ(engine_.sorted_dialogs(), far_to_near);
 }
 

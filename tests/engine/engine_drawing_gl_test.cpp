@@ -442,8 +442,9 @@ TEST_F(EngineDesktopGLTest, TheCrosshairShowsOnlyInMouseLookWhileTheMouseMoves) 
 
 // A panel nearer the viewer than the menu that has the focus: the menu is
 // drawn over it, as without the focus the nearer panel is drawn over the
+// menu. A label with nothing to press in the same place stays over the
 // menu. Both are drawn without depth test, as menus and panels on a monitor.
-TEST_F(EngineDesktopGLTest, TheDialogWithTheFocusIsDrawnOverANearerPanel) {
+TEST_F(EngineDesktopGLTest, TheDialogWithTheFocusIsDrawnOverANearerPanelButNotANearerLabel) {
   {
     OutputCapture quiet;
     engine_.camera().set_aspect(static_cast<float>(kWidth) / kHeight);
@@ -454,23 +455,37 @@ TEST_F(EngineDesktopGLTest, TheDialogWithTheFocusIsDrawnOverANearerPanel) {
     d.frame().coord_sys().position() = {0.0f, 0.0f, z};
     d.depth_test(false);
   };
-  ButtonColumn menu(1, 0), panel(1, 0);
-  place(menu, {0.0f, 0.0f, 1.0f, 1.0f}, -1.0f);
-  place(panel, {1.0f, 0.0f, 0.0f, 1.0f}, -0.8f);
-  engine_.walking().position() = {0.0f, 0.0f, 0.0f};
-  engine_.sorted_dialogs() = {&menu, &panel};
   const auto middle = [this] {
     engine_.draw_desktop_mode(&engine_.frame_buffer(), {});
     glFinish();
     return shown(kWidth / 2, kHeight / 2);
   };
-  const Pixel panel_over = middle();
-  EXPECT_GT(panel_over[0], 100);
-  EXPECT_LT(panel_over[2], 100);
-  engine_.focus_filter() = [&menu](const Dialog& d) { return &d == &menu; };
-  const Pixel menu_over = middle();
-  EXPECT_GT(menu_over[2], 100);
-  EXPECT_LT(menu_over[0], 100);
+  const struct {
+    const char* what;
+    bool to_press;
+    bool red_with_focus;
+  } cases[] = {{"a panel", true, false}, {"a label", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ButtonColumn menu(1, 0), nearer(1, 0);
+    if (!c.to_press) {
+      nearer.children()[0]->selectable(0);
+      nearer.arrange_children();
+    }
+    place(menu, {0.0f, 0.0f, 1.0f, 1.0f}, -1.0f);
+    place(nearer, {1.0f, 0.0f, 0.0f, 1.0f}, -0.8f);
+    engine_.walking().position() = {0.0f, 0.0f, 0.0f};
+    engine_.sorted_dialogs() = {&menu, &nearer};
+    engine_.focus_filter() = nullptr;
+    const Pixel nearer_over = middle();
+    EXPECT_GT(nearer_over[0], 100);
+    EXPECT_LT(nearer_over[2], 100);
+    engine_.focus_filter() = [&menu](const Dialog& d) { return &d == &menu; };
+    const Pixel with_focus = middle();
+    EXPECT_EQ(with_focus[0] > 100, c.red_with_focus);
+    EXPECT_EQ(with_focus[2] > 100, !c.red_with_focus);
+    engine_.sorted_dialogs().clear();
+  }
 }
 
 // One frame as a player sees it: a dialog in front of the camera, drawn into

@@ -405,26 +405,114 @@ TEST_F(PanelKeys, EnterOrDownEnterAnswersThePlayAgainQuestion) {
   EXPECT_FALSE(question->enabled());
 }
 
+TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
+  // The shot after the break: its shooter, without a team, drops the eight
+  // (in one case the cue ball too), which hands the game to the other
+  // player, who is at the table.
+  const struct {
+    const char* what;
+    int humans, computers;
+    std::vector<int> dropped;
+    bool by_click;
+    const char *step, *aim_line;
+  } cases[] = {
+      {"two humans, No by a click", 2, 0, {8}, true, "Choose ball", " Aiming for the"},
+      {"two humans, the cue ball dropped too, No by Esc", 2, 0, {8, 0}, false, "Ball in hand",
+       "Ball-in-hand for Player 2 (no teams)."},
+      {"the computer won and is at the table, No by a click", 1, 1, {8}, true, "Choose ball",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.rack_random.engine().seed(7);
+    engine.spot_random.engine().seed(8);
+    engine.pair_order_random.engine().seed(9);
+    engine.new_game(c.humans, c.computers);
+    frame();
+    break_shot({});
+    engine.rules->current = 0;  // Player 1 shoots
+    shot_ends(1, true, c.dropped);
+    Dialog* question = engine.menus.menu("play_again");
+    ASSERT_EQ(open_menus(), std::vector<std::string>{"play_again"});
+    ASSERT_EQ(engine.rules->winner, 1);
+    ASSERT_EQ(engine.rules->current, 1);
+    // "No", highlighted by Down.
+    down();
+    ASSERT_EQ(highlighted(question), "No");
+    if (c.by_click)
+      click();
+    else
+      key(kEsc);
+    frame();
+    EXPECT_EQ(open_menus(), std::vector<std::string>{});
+    EXPECT_FALSE(engine.paused());
+    EXPECT_EQ(step(), c.step);
+
+    if (engine.rules->current_player().computer) {
+      // The computer plays its turn, and its shot ends with the question.
+      EXPECT_TRUE(run_until([this] { return engine.rules->shot_in_progress; }, 20.0))
+          << "the computer did not strike";
+    } else {
+      // The step's panel, with its hints, and the board, as in a running
+      // game.
+      run(0.2);
+      EXPECT_TRUE(engine.awaiting_human_input());
+      engine.update_key_hints();
+      const std::string line = engine.aim_text_frame->text();
+      EXPECT_EQ(line.rfind(c.aim_line, 0), 0u) << line;
+      if (step() == "Ball in hand") {
+        Dialog* in_hand = wizard("ball in hand");
+        EXPECT_TRUE(in_hand->enabled());
+        EXPECT_TRUE(engine.menus.hint("keyboard_Enter").visible);
+        EXPECT_EQ(highlighted(in_hand), "Place here");
+        key(kEnter);
+        frame();
+      }
+      ASSERT_EQ(step(), "Choose ball");
+      engine.update_key_hints();
+      Dialog* ball = wizard("ball");
+      EXPECT_TRUE(ball->enabled());
+      EXPECT_TRUE(engine.menus.hint("keyboard_Enter").visible);
+      // An arrow moves the choice.
+      const int chosen = engine.selected_ball;
+      for (const int k : {kRight, 100, 101, kDown})
+        if (engine.selected_ball == chosen) arrow(k);
+      EXPECT_NE(engine.selected_ball, chosen);
+      frame();
+      key(kEnter);
+      EXPECT_EQ(step(), "Choose pocket");
+      // Delete takes the step back; an arrow chooses again.
+      frame();
+      key(kDelete);
+      EXPECT_EQ(step(), "Choose ball");
+      frame();
+      arrow(kRight);
+      key(kEnter);
+      EXPECT_EQ(step(), "Choose pocket");
+      frame();
+      key(kEnter);
+      EXPECT_EQ(step(), "Shoot");
+      ASSERT_TRUE(run_until([this] { return !engine.aim_settling(); }, 8.0));
+      key(kEnter);
+      EXPECT_TRUE(run_until([this] { return engine.rules->shot_in_progress; }, 8.0))
+          << "no stroke";
+    }
+    EXPECT_TRUE(run_until([this] { return !engine.rules->shot_in_progress; }, 300.0));
+    frame();
+    EXPECT_EQ(open_menus(), std::vector<std::string>{"play_again"}) << "no question again";
+    EXPECT_TRUE(engine.rules->has_winner());
+    engine.set_menu(false);
+  }
+}
+
 TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsItsStep) {
   // Each case leaves a menu or a prompt open beside a step's panel, with
-  // the answer highlighted; a decided game shows no step's panel.
+  // the answer highlighted.
   const struct {
     const char* what;
     std::function<void()> open;
     const char *menu, *answer, *panel, *step;
   } cases[] = {
-      // The prompt made before the step's panels: were the panel of the
-      // turn that follows shown, the answer, which resumes the game, would
-      // run before the panel's turn in the click.
-      {"a decided game, No",
-       [this] {
-         engine.menus.play_again();
-         engine.new_game(2, 0);
-         frame();
-         shot_ends(3, true, {8});  // early, by a player without a team
-         down();
-       },
-       "play_again", "No", nullptr, "Choose ball"},
       {"ball in hand after the opponent's foul, Esc, Resume",
        [this] {
          engine.new_game(2, 0);
@@ -449,8 +537,8 @@ TEST_F(PanelKeys, AClickAnswersTheOpenMenuOrPromptAloneAndThePanelBesideKeepsIts
     ASSERT_EQ(open_menus(), std::vector<std::string>{c.menu});
     Dialog* menu = engine.menus.menu(c.menu);
     ASSERT_EQ(highlighted(menu), c.answer);
-    Dialog* panel = c.panel ? wizard(c.panel) : nullptr;
-    ASSERT_TRUE(!panel || panel->enabled()) << "no panel beside the menu";
+    Dialog* panel = wizard(c.panel);
+    ASSERT_TRUE(panel->enabled()) << "no panel beside the menu";
     ASSERT_EQ(step(), c.step);
     const Vec3 cue = engine.cue_ball->position;
     click();

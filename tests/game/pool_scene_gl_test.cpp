@@ -295,14 +295,12 @@ TEST_F(PoolSceneGL, ControlHintsShowTheSelectionKeysWhileAHumansShotWaits) {
 
   e.unpause();
   e.eight_ball.shot_in_progress = false;
-  // A decided game plays no more turns: with its question answered, no
-  // hint of a step.
-  tutorial.update_hints();
-  ASSERT_TRUE(shown("enter_choose"));
+  // A decided game's question answered "No": the player at the table plays
+  // on with the hints of a step.
   e.eight_ball.winner = 0;
   tutorial.update_hints();
-  EXPECT_FALSE(shown("arrows_select"));
-  EXPECT_FALSE(shown("enter_choose"));
+  EXPECT_TRUE(shown("arrows_select"));
+  EXPECT_TRUE(shown("enter_choose"));
   e.eight_ball.winner = -1;
   e.update_functions().erase("orient controller tutorial");
   e.ortho_dlgs().clear();
@@ -396,9 +394,7 @@ TEST_F(PoolSceneGL, InBallInHandTheMarkerShowsWhereTheHeldSpotIsTakenAndGoesOnAF
   const Vec3 cue_before{-0.5f, 0.0f, 0.0f};
   e.balls[0].position = cue_before;
   e.balls[0].enable_update(true);
-  // Ball 1 beside the spot, closer than two radii: the spot is taken.
   Ball& other = e.balls[1];
-  other.position = spot + Vec3{1.2f * Ball::kRadius, 0.0f, 0.0f};
   other.enable_update(true);
 
   testing_support::OffscreenTarget target(160, 90);
@@ -430,14 +426,28 @@ TEST_F(PoolSceneGL, InBallInHandTheMarkerShowsWhereTheHeldSpotIsTakenAndGoesOnAF
     return red;
   };
 
-  e.human_control_step();
-  EXPECT_EQ(e.balls[0].position, cue_before);
-  ASSERT_TRUE(e.placement_marker_shown());
-  frame();
-  ASSERT_GE(seen[0], 3);
-  ASSERT_LT(seen[0], target.width() - 3);
-  // Red over most of them (a light's highlight may whiten a few).
-  EXPECT_GT(red_around(), 25) << "no marker at the spot";
+  // Ball 1 closer to the spot than two radii: the spot is taken. Beside
+  // it; and with the spot inside it, the ball half a radius nearer the
+  // viewer, which covers the spot where the marker would be hidden.
+  const struct {
+    const char* what;
+    Vec3 offset;
+  } taken[] = {
+      {"beside another ball", {1.2f * Ball::kRadius, 0.0f, 0.0f}},
+      {"inside another ball", normalized(eye - spot) * (0.5f * Ball::kRadius)},
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.what);
+    other.position = spot + c.offset;
+    e.human_control_step();
+    EXPECT_EQ(e.balls[0].position, cue_before);
+    ASSERT_TRUE(e.placement_marker_shown());
+    frame();
+    ASSERT_GE(seen[0], 3);
+    ASSERT_LT(seen[0], target.width() - 3);
+    // Red over most of them (a light's highlight may whiten a few).
+    EXPECT_GT(red_around(), 25) << "no marker at the spot";
+  }
 
   // Ball 1 out of the way: the cue ball takes the spot, and the marker goes.
   other.position = {0.0f, 0.0f, 10.0f};

@@ -396,15 +396,15 @@ TEST_F(RunningGame, AWonGamesPlayAgainQuestionTakesEscAndDeleteAsItsNo) {
   EXPECT_EQ(shown_panels(), std::vector<std::string>{});
 }
 
-TEST_F(RunningGame, AComputersWinAnsweredNoLeavesTheTableStill) {
+TEST_F(RunningGame, AComputersWinAnsweredNoLetsItPlayOnAndAskAgain) {
   past_intro();
   start_game(0);  // Human vs. Computer
   PoolEngine& e = *engine_;
   // The human's cue has glided into the suggested aim.
   for (int i = 0; i < 300 && e.cue_animation_running(); ++i) frames(kFrame);
   ASSERT_FALSE(e.cue_animation_running());
-  // The computer has just won: its winning stroke left the shot's panels
-  // hidden and nothing chosen.
+  // The computer has just won and is at the table: its winning stroke left
+  // the shot's panels hidden and nothing chosen.
   e.menus.hide_wizard_dialogs();
   e.selected_ball = e.selected_pocket = -1;
   e.eight_ball.current = 1;
@@ -416,14 +416,17 @@ TEST_F(RunningGame, AComputersWinAnsweredNoLeavesTheTableStill) {
   press_and_wait(kEsc);  // "No"
   ASSERT_FALSE(question->enabled());
   ASSERT_FALSE(e.paused());
-  // The won game stays as it ended: the computer aims and strikes no more.
-  for (int i = 0; i < 10; ++i) {
+  // The computer plays its turn as in a running game, and the shot ends
+  // with the question again.
+  bool struck = false;
+  for (int i = 0; i < 60 && !struck; ++i) {
     frames(0.5);
-    ASSERT_FALSE(e.cue_animation_running()) << i;
-    ASSERT_FALSE(e.stroke_pending()) << i;
-    ASSERT_FALSE(e.rules->shot_in_progress) << i;
+    struck = e.rules->shot_in_progress;
   }
-  EXPECT_FALSE(question->enabled());
+  ASSERT_TRUE(struck) << "the computer did not play";
+  for (int i = 0; i < 240 && e.rules->shot_in_progress; ++i) frames(0.5);
+  frames(kKeyPause);
+  EXPECT_TRUE(question->enabled());
 }
 
 }  // namespace

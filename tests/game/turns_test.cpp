@@ -46,6 +46,9 @@ class Turns : public ::testing::Test {
     engine.table.build_geometry();
     engine.init_shot_wizard();
     engine.install_callbacks();
+    // The game's keys: the prompts release Esc, which opens and closes the
+    // menus.
+    engine.bind_keys();
     engine.spot_random.engine().seed(7);
     engine.rack_random.engine().seed(11);
   }
@@ -92,26 +95,25 @@ class Turns : public ::testing::Test {
       if (d->enabled()) shown.push_back(name);
     return shown;
   }
-  // A decided game shows no step of the shot: beside its question, nor
-  // after "No" (pressed here), whatever asks for the dialog that takes
-  // input, the hints' update, the menus closed as Esc and "Resume" leave
-  // them, or an arrow key.
-  void expect_no_step_shown_then_no(Dialog* question) {
+  // A decided game's question stands alone; after "No" (pressed here) the
+  // player at the table plays on from the turn's step: its panel shows with
+  // its hints and takes input, and an arrow moves the choice in "Choose
+  // ball".
+  void expect_question_alone_then_play_on(Dialog* question, const std::string& panel) {
     EXPECT_EQ(shown_panels(), std::vector<std::string>{}) << "beside the question";
     EXPECT_EQ(engine.menus.current_dialog(), question);
     press(question, "No");
+    EXPECT_FALSE(engine.menus.menus_active);
+    EXPECT_TRUE(engine.awaiting_human_input());
     engine.update_key_hints();
-    EXPECT_EQ(engine.menus.current_dialog(), nullptr);
-    for (const auto& [name, image] : engine.menus.hint_images)
-      EXPECT_FALSE(image.visible) << name << " after No";
-    engine.set_menu(false);
-    engine.on_arrow_key(102);
-    engine.update_key_hints();
-    EXPECT_EQ(engine.menus.current_dialog(), nullptr);
-    EXPECT_EQ(shown_panels(), std::vector<std::string>{}) << "after No";
-    for (const auto& [name, image] : engine.menus.hint_images)
-      EXPECT_FALSE(image.visible) << name << " with the menus closed";
-    EXPECT_FALSE(engine.awaiting_human_input());
+    EXPECT_EQ(engine.menus.current_dialog(), engine.menus.wizard_dialogs[panel]);
+    EXPECT_EQ(shown_panels(), std::vector<std::string>{panel}) << "after No";
+    EXPECT_TRUE(engine.menus.hint("keyboard_Enter").visible);
+    if (panel != "ball") return;
+    const int chosen = engine.selected_ball;
+    for (const int key : {102, 100, 101, 103})
+      if (engine.selected_ball == chosen) engine.on_arrow_key(key);
+    EXPECT_NE(engine.selected_ball, chosen);
   }
 
   PoolEngine engine;
@@ -333,23 +335,25 @@ TEST_F(Turns, AComputerThatScratchesOnTheBreakStartsTheGameOver) {
   EXPECT_EQ(step(), "Choose ball");
 }
 
-TEST_F(Turns, AShotThatDecidesTheGameAfterTheBreakEndsItWithNoBallInHandAndNoNewBreak) {
+TEST_F(Turns, AShotThatDecidesTheGameAfterTheBreakIsNoScratchOnTheBreak) {
   // The break touches a ball and drops nothing: the turn passes. The next
   // shot drops the eight and the cue ball while its shooter has no team,
-  // which hands the game to the breaker at once.
+  // which hands the game to the breaker at once; the breaker, at the table,
+  // has the ball in hand.
   const struct {
     const char* what;
     int humans, computers;
     std::vector<int> dropped;
     const char* result;
     const char* turn_line;
+    const char* aim_line;
   } cases[] = {
       {"two humans, the eight first", 2, 0, {8, 0}, "Player 1 (no teams) wins!\nPlay again?",
-       "Player 2 scratched!"},
+       "Player 2 scratched!", "Ball-in-hand for Player 1 (no teams)."},
       {"two humans, the cue ball first", 2, 0, {0, 8}, "Player 1 (no teams) wins!\nPlay again?",
-       "Player 2 scratched!"},
+       "Player 2 scratched!", "Ball-in-hand for Player 1 (no teams)."},
       {"the computer drops them", 1, 1, {8, 0}, "Player (no teams) wins!\nPlay again?",
-       "Computer scratched!"},
+       "Computer scratched!", "Ball-in-hand for Player (no teams)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,7 +369,7 @@ TEST_F(Turns, AShotThatDecidesTheGameAfterTheBreakEndsItWithNoBallInHandAndNoNew
     EXPECT_EQ(game.winner, 0);
     for (int k = 0; k < 3; ++k) realtime_frame();
     EXPECT_EQ(game.game_number, game_number) << "the game started over";
-    EXPECT_NE(step(), "Ball in hand");
+    EXPECT_EQ(step(), "Ball in hand");
     Dialog* retry = engine.menus.menu("scratched_on_break");
     if (retry && retry->enabled()) {
       ADD_FAILURE() << "asked to break again";
@@ -379,16 +383,16 @@ TEST_F(Turns, AShotThatDecidesTheGameAfterTheBreakEndsItWithNoBallInHandAndNoNew
       continue;
     }
     EXPECT_EQ(child_text(question, 0), c.result);
-    // The board names the scratch and offers nobody the cue ball.
+    // The board names the scratch and who has the cue ball.
     EXPECT_EQ(shown(engine.turn_text_frame), c.turn_line);
-    EXPECT_EQ(shown(engine.aim_text_frame).rfind("Ball-in-hand", 0), std::string::npos)
-        << shown(engine.aim_text_frame);
-    expect_no_step_shown_then_no(question);
+    EXPECT_EQ(shown(engine.aim_text_frame), c.aim_line);
+    expect_question_alone_then_play_on(question, "ball in hand");
   }
 }
 
 TEST_F(Turns, TheEightDroppedOnTheBreakWithTheCueBallEndsTheGame) {
-  // The break itself decides: nothing is evaluated, no new break is asked.
+  // The break itself decides: nothing is evaluated, no new break is asked;
+  // the winner, at the table, has the ball in hand.
   new_game(2, 0);
   GameRules& game = *engine.rules;
   shot({8, 0});
@@ -400,7 +404,8 @@ TEST_F(Turns, TheEightDroppedOnTheBreakWithTheCueBallEndsTheGame) {
   ASSERT_NE(question, nullptr);
   EXPECT_TRUE(question->enabled());
   EXPECT_EQ(child_text(question, 0), "Player 2 (no teams) wins!\nPlay again?");
-  expect_no_step_shown_then_no(question);
+  EXPECT_EQ(shown(engine.aim_text_frame), "Ball-in-hand for Player 2 (no teams).");
+  expect_question_alone_then_play_on(question, "ball in hand");
 }
 
 TEST_F(Turns, AGameDecidedRightAfterAFoulNamesNoFoulOnTheBoard) {
@@ -419,7 +424,7 @@ TEST_F(Turns, AGameDecidedRightAfterAFoulNamesNoFoulOnTheBoard) {
   EXPECT_EQ(shown(engine.aim_text_frame).rfind("Ball-in-hand", 0), std::string::npos);
   EXPECT_EQ(child_text(engine.menus.menu("play_again"), 0),
             "Player 1 (no teams) wins!\nPlay again?");
-  expect_no_step_shown_then_no(engine.menus.menu("play_again"));
+  expect_question_alone_then_play_on(engine.menus.menu("play_again"), "ball");
 }
 
 // ---- Status lines
@@ -551,8 +556,9 @@ TEST_F(Turns, AHumansGameEndsWithThePlayAgainQuestion) {
   EXPECT_EQ(child_text(question, 1), "Yes");
   EXPECT_TRUE(question->children()[2]->is_back);
 
-  // The last turn's panel goes with the game's end.
-  expect_no_step_shown_then_no(question);
+  // The last turn's panel goes with the game's end, and comes back after
+  // "No".
+  expect_question_alone_then_play_on(question, "ball");
   EXPECT_FALSE(question->enabled());
   EXPECT_TRUE(game.has_winner());
 

@@ -165,9 +165,10 @@ TEST_F(VRFrameTest, AfterNoToPlayAgainTheCueGlidesIntoTheHandsWhereTheyAreThen) 
   for (int i = 0; i < 10; ++i) headset_frame();
   ASSERT_EQ(engine_.controllers().size(), 2u);
 
-  // The computer has won against the human, who answers "No".
+  // The computer has won against the human, who dropped the eight too early
+  // and stays at the table, and answers "No".
   engine_.eight_ball.init_players(2, 1);
-  engine_.eight_ball.current = 1;
+  engine_.eight_ball.current = 0;
   engine_.eight_ball.winner = 1;
   engine_.next_turn();
   Dialog* question = engine_.menus.menu("play_again");
