@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -309,6 +310,114 @@ TEST_F(DataFolderTest, TableFrameStaysOutOfTheBoxAndClearOfThePockets) {
   for (bool reached : edges_reached) EXPECT_TRUE(reached);
   // Legs stand on the floor.
   EXPECT_NEAR(table.lower_upper_bounds()[0][1], -1.2f, 0.02f);
+}
+
+// Two faces of a model that lie back to back: in one plane, facing opposite
+// ways, sharing an area. Drawn without culling, both show where a clip
+// plane opens the solid between them, and flicker through each other.
+struct BackToBack {
+  unsigned long long a, b;
+};
+
+std::vector<BackToBack> faces_back_to_back(const OBJRenderer& m) {
+  // A face laid into its plane: the plane's unit normal turned so that its
+  // largest component is positive, whether the face looks the other way,
+  // the plane's offset along that normal, and the corners in two
+  // coordinates of the plane, counter-clockwise.
+  using Corners = std::vector<std::array<float, 2>>;
+  struct Laid {
+    unsigned long long face;
+    bool turned;
+    float offset;
+    Corners corners;
+  };
+  const auto area = [](const Corners& c) {
+    float twice = 0;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      const auto& p = c[k];
+      const auto& q = c[(k + 1) % c.size()];
+      twice += p[0] * q[1] - q[0] * p[1];
+    }
+    return twice / 2;
+  };
+  // The common part of two convex counter-clockwise polygons: a clipped by
+  // each edge of b.
+  const auto common = [](Corners a, const Corners& b) {
+    for (std::size_t k = 0; k < b.size() && !a.empty(); ++k) {
+      const auto& p = b[k];
+      const auto& q = b[(k + 1) % b.size()];
+      const auto side = [&](const std::array<float, 2>& r) {
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+      };
+      Corners kept;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto& r = a[i];
+        const auto& s = a[(i + 1) % a.size()];
+        const float sr = side(r), ss = side(s);
+        if (sr >= 0) kept.push_back(r);
+        if ((sr >= 0) != (ss >= 0)) {
+          const float t = sr / (sr - ss);
+          kept.push_back({r[0] + (s[0] - r[0]) * t, r[1] + (s[1] - r[1]) * t});
+        }
+      }
+      a = std::move(kept);
+    }
+    return a;
+  };
+
+  // Faces grouped by the direction of their plane (to a thousandth), each
+  // group sorted by offset: back-to-back faces are neighbours there.
+  std::map<std::array<long, 3>, std::vector<Laid>> planes;
+  for (unsigned long long f = 0; f < m.faces().size(); ++f) {
+    const OBJFace& face = m.faces()[f];
+    std::vector<Vec3> p;
+    for (unsigned long long v : face.v) p.push_back(vertex(m, v));
+    Vec3 n{0, 0, 0};  // Newell's normal: twice the area along the normal
+    for (std::size_t k = 0; k < p.size(); ++k) n += cross(p[k], p[(k + 1) % p.size()]);
+    if (norm(n) < 1e-9f) continue;
+    n = normalized(n);
+    int big = 0;
+    for (int a = 1; a < 3; ++a)
+      if (std::fabs(n[a]) > std::fabs(n[big])) big = a;
+    const bool turned = n[big] < 0;
+    if (turned) n = -n;
+    const Vec3 u = normalized(cross(n, big == 0 ? Vec3{0, 1, 0} : Vec3{1, 0, 0}));
+    const Vec3 w = cross(n, u);
+    Laid laid{f, turned, dot(n, p[0]), {}};
+    for (const Vec3& q : p) laid.corners.push_back({dot(q, u), dot(q, w)});
+    if (area(laid.corners) < 0) std::reverse(laid.corners.begin(), laid.corners.end());
+    const std::array<long, 3> key{std::lround(n[0] * 1000), std::lround(n[1] * 1000),
+                                  std::lround(n[2] * 1000)};
+    planes[key].push_back(std::move(laid));
+  }
+  std::vector<BackToBack> out;
+  for (auto& [key, group] : planes) {
+    std::sort(group.begin(), group.end(),
+              [](const Laid& a, const Laid& b) { return a.offset < b.offset; });
+    for (std::size_t i = 0; i < group.size(); ++i)
+      for (std::size_t j = i + 1; j < group.size() && group[j].offset - group[i].offset < 1e-5f;
+           ++j)
+        if (group[i].turned != group[j].turned &&
+            area(common(group[i].corners, group[j].corners)) > 1e-6f)
+          out.push_back({group[i].face, group[j].face});
+  }
+  return out;
+}
+
+// The eye may come within the near plane of the rails, leaning over the
+// frame.
+TEST_F(DataFolderTest, TableRailsHaveNoFacesBackToBack) {
+  const OBJRenderer table = load_model(cfg("pool_objects")["table_model"].str());
+  const OBJRenderer rails = table.from_faces(table.filter_faces("rails", "", "", 0));
+  ASSERT_GT(rails.faces().size(), 0u);
+  const std::vector<BackToBack> pairs = faces_back_to_back(rails);
+  std::ostringstream listed;
+  for (const BackToBack& p : pairs) {
+    const OBJFace &a = rails.faces()[p.a], &b = rails.faces()[p.b];
+    listed << "\n  " << a.material_name << " and " << b.material_name << " at "
+           << vertex(rails, a.v[0]);
+  }
+  EXPECT_EQ(pairs.size(), 0u) << listed.str();
 }
 
 TEST_F(DataFolderTest, CueRunsAlongZFromButtToTipWithATipMaterialOfItsOwn) {

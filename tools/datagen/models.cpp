@@ -410,10 +410,13 @@ Mesh table_mesh() {
   const float w = 0.055f, off = 0.001f, gap = 0.115f, cap = 0.012f;
 
   // One rail along `axis` from s0 to s1, outside the box edge whose other
-  // two coordinates have the signs sb and sc.
+  // two coordinates have the signs sb and sc: a brass cap at each end and
+  // the wood between them. A cap has no face towards the wood, whose end
+  // face closes it: two faces back to back there would flicker through each
+  // other where the near plane cuts the rail.
   auto rail = [&](int axis, float s0, float s1, float sb, float sc) {
     const int b = (axis + 1) % 3, c = (axis + 2) % 3;
-    auto part = [&](float t0, float t1) {
+    auto part = [&](float t0, float t1, bool low_end, bool high_end) {
       Vec3 lo{}, hi{};
       lo[axis] = t0;
       hi[axis] = t1;
@@ -421,14 +424,17 @@ Mesh table_mesh() {
       const float c0 = sc * (h[c] + off), c1 = sc * (h[c] + off + w);
       lo[b] = std::min(b0, b1), hi[b] = std::max(b0, b1);
       lo[c] = std::min(c0, c1), hi[c] = std::max(c0, c1);
-      m.box(lo, hi);
+      std::array<bool, 6> faces{true, true, true, true, true, true};
+      faces[2 * axis] = low_end;
+      faces[2 * axis + 1] = high_end;
+      m.box_faces(lo, hi, faces);
     };
     m.object("rails");
     m.material("table_brass");
-    part(s0, s0 + cap);
-    part(s1 - cap, s1);
+    part(s0, s0 + cap, true, false);
+    part(s1 - cap, s1, false, true);
     m.material("table_wood");
-    part(s0 + cap, s1 - cap);
+    part(s0 + cap, s1 - cap, true, true);
   };
   for (float sb : {-1.0f, 1.0f})
     for (float sc : {-1.0f, 1.0f}) {
