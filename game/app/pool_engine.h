@@ -148,7 +148,9 @@ class PoolEngine : public BasicEngine {
   // without rules or shot. A touching pair collides in every frame, but is
   // recorded (a contact of the cue ball) and heard only when it comes into
   // contact, and heard again only when the collision knocks it; so the
-  // shot's records stay bounded while balls rest against each other.
+  // shot's records stay bounded while balls rest against each other. The
+  // collision moves a ball back toward the pair's first contact no further
+  // than the two came together over the last integration step.
   void handle_collisions();
   // Drag, spin force and spin damping of every ball in play; nothing
   // without rules or shot.
@@ -797,6 +799,10 @@ class PoolEngine : public BasicEngine {
   // last frame of contacts of the shot that started at touching_shot_.
   std::vector<unsigned char> touching_;
   double touching_shot_ = -1.0;
+  // The balls' velocities as the current frame of contacts began, and how
+  // long the balls were last integrated (the longest step before the first).
+  std::vector<Vec3> pass_velocity_;
+  double last_step_ = kMaxStep;
   // The first VR controller's trigger as the last ball-in-hand step saw it.
   bool trigger_was_down_ = false;
 };

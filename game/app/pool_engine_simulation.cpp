@@ -36,6 +36,7 @@ void PoolEngine::simulation_step(double dt) {
     for (unsigned int k = 0; k < steps; ++k)
       for (Ball& ball : balls)
         if (ball.enable_update()) ball.Update(part);
+    last_step_ = part * steps;
   }
   if (rest_test && balls_at_rest()) {
     end_shot();
@@ -92,6 +93,8 @@ void PoolEngine::handle_collisions() {
   const int n = static_cast<int>(balls.size());
   for (Ball& ball : balls) ball.contacts = 0;
   done_.assign(balls.size(), 0);
+  pass_velocity_.resize(balls.size());
+  for (std::size_t k = 0; k < balls.size(); ++k) pass_velocity_[k] = balls[k].velocity;
   if (static_cast<int>(pair_order.size()) != n || wall_contacts != 0) {
     pair_order.resize(balls.size());
     std::iota(pair_order.begin(), pair_order.end(), 0);
@@ -145,7 +148,21 @@ void PoolEngine::handle_collisions() {
       touched = 1;
       const Vec3 va = a.velocity;
       const Vec3 vb = b.velocity;
+      const Vec3 from = b.position;
       elastic_collision(a, b, static_cast<float>(0.5 * (a.mass + b.mass)), false, 0.0f);
+      // The collision puts b back along the pair's relative path to where
+      // the two first touched. Only the last step brought them together: a
+      // pair already pressed into each other (squeezed on the break, or
+      // pushed there by another pair's contact) would have b thrown back
+      // along its present relative velocity by up to a whole contact
+      // distance, across the balls beside it. b goes back no further than
+      // the two came together in that step.
+      const double approach = double(norm(pass_velocity_[static_cast<std::size_t>(i)] -
+                                          pass_velocity_[static_cast<std::size_t>(j)])) *
+                              last_step_;
+      const Vec3 back = b.position - from;
+      const double moved = norm(back);
+      if (moved > approach) b.position = from + back * static_cast<float>(approach / moved);
       const bool knocked = a.velocity != va || b.velocity != vb;
       if (new_contact) {
         if (i == 0)

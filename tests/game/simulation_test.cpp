@@ -378,6 +378,37 @@ TEST_F(Simulation, BallsRestingAgainstEachOtherAreRecordedAndHeardOnceUntilTheyP
   EXPECT_EQ(listener_updates, 2);
 }
 
+TEST_F(Simulation, BallsPressedIntoEachOtherPartWithoutAJump) {
+  // Two slow balls 5 mm into each other, as a squeeze on the break or in a
+  // cluster leaves them, drifting nearly along each other's surface: a
+  // frame carries neither a millimetre, so no contact may set one down
+  // centimetres away (across the balls beside it), whichever of the two
+  // it moves.
+  const Vec3 drift = normalized(Vec3{-0.2f, 1.0f, 0.0f}) * 0.01f;
+  struct Case {
+    const char* name;
+    Vec3 v1, v2;
+  };
+  for (const Case& c : {Case{"the outer ball drifts", {0, 0, 0}, drift},
+                        Case{"the inner ball drifts", drift * -1.0f, {0, 0, 0}},
+                        Case{"both drift", drift * -0.5f, drift * 0.5f}}) {
+    SCOPED_TRACE(c.name);
+    const Vec3 p1{0, 0, 0};
+    const Vec3 p2{2 * kR - 0.005f, 0, 0};
+    place({{0, {-0.5f, 0, 0}}, {1, p1}, {2, p2}});
+    strike({0, 0, 0});
+    Ball& b1 = engine.balls[1];
+    Ball& b2 = engine.balls[2];
+    b1.velocity = c.v1;
+    b2.velocity = c.v2;
+    frame();
+    EXPECT_LT(norm(b1.position - p1), 0.001f);
+    EXPECT_LT(norm(b2.position - p2), 0.001f);
+    // The contact still acts: the two move apart.
+    EXPECT_GT(dot(b2.velocity - b1.velocity, b2.position - b1.position), 0.0f);
+  }
+}
+
 TEST_F(Simulation, ACueBallPutOnAFreeSpotDuringTheShotIsMetByTheRollingBalls) {
   engine.eight_ball.init_players(2, 0);
   engine.spot_random.engine().seed(3);
