@@ -210,8 +210,15 @@ class PoolEngine : public BasicEngine {
   // when the game is over, the computer's shot on its turn, and for a human
   // (without VR hand controllers) the cue ball out of a pocket, a suggested
   // target and, on a gamepad, the choosing buttons flashed. Then the status
-  // lines and the turn's start time.
+  // lines and the turn's start time. A decided game's question hides the
+  // step's panel; a human at the table has the turn made ready behind it
+  // (ready_human_turn), to play on after "No".
   void next_turn();
+  // A human's turn without VR hand controllers: the cue ball out of a
+  // pocket (ball in hand, on a free spot), the computer's suggestion chosen
+  // and the step's panel shown. False, doing nothing, under positional
+  // control or without a cue ball.
+  bool ready_human_turn();
   // A spot for the cue ball inside the box (a ball's radius off every wall),
   // drawn from spot_random: up to seven draws, each kept when it lies in no
   // pocket and farther than a ball's radius plus clearance from every object

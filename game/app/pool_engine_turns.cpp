@@ -191,31 +191,26 @@ void PoolEngine::next_turn() {
     const std::string text = game.winner_text();
     const int computers = game.num_computer_players();
     const int humans = static_cast<int>(game.players.size()) - computers;
-    // Nobody takes the next turn: its panel, or the last shot's, goes.
-    menus.hide_wizard_dialogs();
     if (humans > 0) {
+      // After "No" the player at the table plays on: a human's turn is
+      // made ready as any other, its panel hidden behind the question.
+      if (!game.current_player().computer) ready_human_turn();
+      menus.hide_wizard_dialogs();
       Dialog* question = menus.play_again();
       key_up(27);
       // Alone, in front of the viewer, its first answer highlighted.
       menus.show_menu(question, false);
       question->set_text(text + "\nPlay again?", 0);
-    } else if (start_game_hook()) {
-      start_game_hook()(humans, computers);
+    } else {
+      menus.hide_wizard_dialogs();
+      if (start_game_hook()) start_game_hook()(humans, computers);
     }
     return;
   }
 
   if (game.current_player().computer) {
     start_turn();
-  } else if (!positional_control(1) && cue_ball) {
-    if (pocket_holding(cue_ball->position) >= 0) {
-      cue_ball->position = random_ball_position(cue_ball->radius);
-      cue_ball->velocity = {0.0f, 0.0f, 0.0f};
-      cue_ball->angular_velocity = {0.0f, 0.0f, 0.0f};
-      menus.ball_in_hand();
-    }
-    choose_computer_shot();
-    select_ball(0);
+  } else if (ready_human_turn()) {
     // A gamepad player is shown the buttons that choose.
     if (menu_controller() == ControllerType::gamepad && controller_tutorial()) {
       controller_tutorial()->flash_gamepad_button(kGamepadHintButtons[0], 0.5);
@@ -224,6 +219,19 @@ void PoolEngine::next_turn() {
   }
   update_status_text();
   turn_start_time = realtime_queue().time();
+}
+
+bool PoolEngine::ready_human_turn() {
+  if (positional_control(1) || !cue_ball) return false;
+  if (pocket_holding(cue_ball->position) >= 0) {
+    cue_ball->position = random_ball_position(cue_ball->radius);
+    cue_ball->velocity = {0.0f, 0.0f, 0.0f};
+    cue_ball->angular_velocity = {0.0f, 0.0f, 0.0f};
+    menus.ball_in_hand();
+  }
+  choose_computer_shot();
+  select_ball(0);
+  return true;
 }
 
 Vec3 PoolEngine::random_ball_position(double clearance) {

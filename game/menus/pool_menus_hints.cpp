@@ -126,6 +126,10 @@ Dialog* PoolMenus::current_dialog() {
     dialog->enable(mine);
     if (mine) last = dialog;
   }
+  // The arrow keys move in it, as in the dialogs shown again above: the
+  // "ball in hand" dialog, not placed again here, would otherwise leave
+  // them to no dialog after a menu closed while the spot held is taken.
+  if (last) engine->selected_dialog() = last;
   return last;
 }
 

@@ -431,6 +431,7 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
     frame();
     break_shot({});
     engine.rules->current = 0;  // Player 1 shoots
+    engine.selected_ball = engine.selected_pocket = -1;  // as a stroke leaves them
     shot_ends(1, true, c.dropped);
     Dialog* question = engine.menus.menu("play_again");
     ASSERT_EQ(open_menus(), std::vector<std::string>{"play_again"});
@@ -453,8 +454,10 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
       EXPECT_TRUE(run_until([this] { return engine.rules->shot_in_progress; }, 20.0))
           << "the computer did not strike";
     } else {
-      // The step's panel, with its hints, and the board, as in a running
-      // game.
+      // The turn was made ready as any other, the computer's suggestion
+      // chosen; the step's panel, with its hints, and the board, as in a
+      // running game.
+      EXPECT_NE(engine.selected_ball_object(), nullptr);
       run(0.2);
       EXPECT_TRUE(engine.awaiting_human_input());
       engine.update_key_hints();
@@ -465,7 +468,18 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
         EXPECT_TRUE(in_hand->enabled());
         EXPECT_TRUE(engine.menus.hint("keyboard_Enter").visible);
         EXPECT_EQ(highlighted(in_hand), "Place here");
+        // The arrows move in the panel, also while the spot held (here far
+        // out of the box) is taken and the ball stays.
+        const Vec3 held = engine.placement_offset;
+        engine.placement_offset = {0.0f, 0.0f, -10.0f};
+        frame();
+        EXPECT_TRUE(engine.placement_marker_shown());
+        down();
+        EXPECT_EQ(highlighted(in_hand), "Randomize");
+        down();
+        ASSERT_EQ(highlighted(in_hand), "Place here");
         key(kEnter);
+        engine.placement_offset = held;
         frame();
       }
       ASSERT_EQ(step(), "Choose ball");
@@ -473,20 +487,19 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
       Dialog* ball = wizard("ball");
       EXPECT_TRUE(ball->enabled());
       EXPECT_TRUE(engine.menus.hint("keyboard_Enter").visible);
-      // An arrow moves the choice.
+      // Enter confirms the suggestion at once; Delete takes it back, and
+      // an arrow chooses again.
+      key(kEnter);
+      EXPECT_EQ(step(), "Choose pocket");
+      frame();
+      key(kDelete);
+      ASSERT_EQ(step(), "Choose ball");
+      frame();
       const int chosen = engine.selected_ball;
       for (const int k : {kRight, 100, 101, kDown})
         if (engine.selected_ball == chosen) arrow(k);
       EXPECT_NE(engine.selected_ball, chosen);
       frame();
-      key(kEnter);
-      EXPECT_EQ(step(), "Choose pocket");
-      // Delete takes the step back; an arrow chooses again.
-      frame();
-      key(kDelete);
-      EXPECT_EQ(step(), "Choose ball");
-      frame();
-      arrow(kRight);
       key(kEnter);
       EXPECT_EQ(step(), "Choose pocket");
       frame();
