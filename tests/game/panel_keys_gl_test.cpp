@@ -411,15 +411,17 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
   // player, who is at the table.
   const struct {
     const char* what;
-    int humans, computers;
+    int humans, computers, shooter;
     std::vector<int> dropped;
     bool by_click;
     const char *step, *aim_line;
   } cases[] = {
-      {"two humans, No by a click", 2, 0, {8}, true, "Choose ball", " Aiming for the"},
-      {"two humans, the cue ball dropped too, No by Esc", 2, 0, {8, 0}, false, "Ball in hand",
+      {"two humans, No by a click", 2, 0, 0, {8}, true, "Choose ball", " Aiming for the"},
+      {"two humans, the cue ball dropped too, No by Esc", 2, 0, 0, {8, 0}, false, "Ball in hand",
        "Ball-in-hand for Player 2 (no teams)."},
-      {"the computer won and is at the table, No by a click", 1, 1, {8}, true, "Choose ball",
+      {"the human won against the computer, No by Esc", 1, 1, 1, {8}, false, "Choose ball",
+       " Aiming for the"},
+      {"the computer won and is at the table, No by a click", 1, 1, 0, {8}, true, "Choose ball",
        nullptr},
   };
   for (const auto& c : cases) {
@@ -430,13 +432,14 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
     engine.new_game(c.humans, c.computers);
     frame();
     break_shot({});
-    engine.rules->current = 0;  // Player 1 shoots
+    engine.rules->current = c.shooter;
     engine.selected_ball = engine.selected_pocket = -1;  // as a stroke leaves them
     shot_ends(1, true, c.dropped);
     Dialog* question = engine.menus.menu("play_again");
     ASSERT_EQ(open_menus(), std::vector<std::string>{"play_again"});
-    ASSERT_EQ(engine.rules->winner, 1);
-    ASSERT_EQ(engine.rules->current, 1);
+    const int other = 1 - c.shooter;
+    ASSERT_EQ(engine.rules->winner, other);
+    ASSERT_EQ(engine.rules->current, other);
     // "No", highlighted by Down.
     down();
     ASSERT_EQ(highlighted(question), "No");
