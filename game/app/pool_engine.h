@@ -286,10 +286,11 @@ class PoolEngine : public BasicEngine {
   // The arrow-key fallback (GLUT special keys 100 left, 101 up, 102 right,
   // 103 down). The tutorial's gamepad stops flashing the key's D-pad
   // button; nothing more while paused, while the menus are active, on a
-  // computer's turn or during a shot that blocks strikes. In "Shoot" it goes back to "Choose ball" (a shot requested
-  // with the Shoot button and not yet started is called off) and moves the
-  // ball selection in the same press; in "Choose ball" it moves the ball
-  // selection, in "Choose pocket" the pocket selection.
+  // computer's turn or during a shot that blocks strikes. In "Shoot" it
+  // goes back to "Choose ball" (a shot requested with the Shoot button and
+  // not yet started is called off) and moves the ball selection in the
+  // same press; in "Choose ball" it moves the ball selection, in "Choose
+  // pocket" the pocket selection.
   void on_arrow_key(int key);
   // Moves the ball selection toward the key's direction as the viewer sees
   // it: among the legal balls in play with a clear path from the cue ball,
