@@ -280,9 +280,6 @@ class PoolEngine : public BasicEngine {
   // human and the wizard is active (in a decided game too: after "No" to
   // "Play again?" the player at the table plays on).
   bool awaiting_human_input() const;
-  // Rules exist and name a winner. The player at the table plays on after
-  // "No" to "Play again?", which each later shot asks again.
-  bool game_decided() const;
   // The arrow-key fallback (GLUT special keys 100 left, 101 up, 102 right,
   // 103 down). The tutorial's gamepad stops flashing the key's D-pad
   // button; nothing more while paused, while the menus are active, on a

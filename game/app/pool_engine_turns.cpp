@@ -191,19 +191,18 @@ void PoolEngine::next_turn() {
     const std::string text = game.winner_text();
     const int computers = game.num_computer_players();
     const int humans = static_cast<int>(game.players.size()) - computers;
+    // After "No" the player at the table plays on: a human's turn is made
+    // ready as any other, its panel hidden behind the question.
+    if (humans > 0 && !game.current_player().computer) ready_human_turn();
+    menus.hide_wizard_dialogs();
     if (humans > 0) {
-      // After "No" the player at the table plays on: a human's turn is
-      // made ready as any other, its panel hidden behind the question.
-      if (!game.current_player().computer) ready_human_turn();
-      menus.hide_wizard_dialogs();
       Dialog* question = menus.play_again();
       key_up(27);
       // Alone, in front of the viewer, its first answer highlighted.
       menus.show_menu(question, false);
       question->set_text(text + "\nPlay again?", 0);
-    } else {
-      menus.hide_wizard_dialogs();
-      if (start_game_hook()) start_game_hook()(humans, computers);
+    } else if (start_game_hook()) {
+      start_game_hook()(humans, computers);
     }
     return;
   }

@@ -287,10 +287,8 @@ void PoolEngine::update_pointer_source() {
 
 void PoolEngine::update_key_hints() {
   // Left as they are otherwise: the overlay pass draws them only while a
-  // menu is up or a human's shot waits. A decided game's are placed (or
-  // hidden) all the same: after "No" to "Play again?" with the computer at
-  // the table, the pictures beside the answered prompt would stay.
-  if ((!awaiting_human_input() && !game_decided()) || positional_control(1)) return;
+  // menu is up or a human's shot waits.
+  if (!awaiting_human_input() || positional_control(1)) return;
   // While a stroke the Shoot button asked for is on its way no dialog takes
   // input (the one it hid stays hidden): the placement hides every picture.
   menus.place_control_hints();

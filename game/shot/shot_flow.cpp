@@ -61,10 +61,6 @@ bool PoolEngine::awaiting_human_input() const {
          shot_wizard.active();
 }
 
-bool PoolEngine::game_decided() const {
-  return rules && rules->has_winner();
-}
-
 CoordinateSystem PoolEngine::view_pose() const {
   CoordinateSystem view = mouse_look().coord_sys();
   view.position() = walking().position();

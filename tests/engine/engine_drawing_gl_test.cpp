@@ -485,6 +485,7 @@ TEST_F(EngineDesktopGLTest, TheDialogWithTheFocusIsDrawnOverANearerPanelButNotAN
     EXPECT_EQ(with_focus[0] > 100, c.red_with_focus);
     EXPECT_EQ(with_focus[2] > 100, !c.red_with_focus);
     engine_.sorted_dialogs().clear();
+    engine_.focus_filter() = nullptr;
   }
 }
 

@@ -106,7 +106,7 @@ class Turns : public ::testing::Test {
     EXPECT_FALSE(engine.menus.menus_active);
     EXPECT_TRUE(engine.awaiting_human_input());
     engine.update_key_hints();
-    EXPECT_EQ(engine.menus.current_dialog(), engine.menus.wizard_dialogs[panel]);
+    EXPECT_EQ(engine.menus.current_dialog(), engine.menus.wizard_dialogs.at(panel));
     EXPECT_EQ(shown_panels(), std::vector<std::string>{panel}) << "after No";
     EXPECT_TRUE(engine.menus.hint("keyboard_Enter").visible);
     if (panel != "ball") return;
