@@ -148,9 +148,14 @@ class PoolEngine : public BasicEngine {
   // without rules or shot. A touching pair collides in every frame, but is
   // recorded (a contact of the cue ball) and heard only when it comes into
   // contact, and heard again only when the collision knocks it; so the
-  // shot's records stay bounded while balls rest against each other. The
-  // collision moves a ball back toward the pair's first contact no further
-  // than the two came together over the last integration step.
+  // shot's records stay bounded while balls rest against each other. A pair
+  // that came into contact over the last integration step collides as
+  // elastic_collision has it (b back at the first contact, the velocities
+  // exchanged along the line of centres there), traced along the path the
+  // pair took when a contact or a wall of this frame has already changed a
+  // velocity; a pair already reaching into each other as that step began
+  // (or at a shot's first frame) parts along its line of centres, b set
+  // back no further than their approach carries it in the frame's step.
   void handle_collisions();
   // Drag, spin force and spin damping of every ball in play; nothing
   // without rules or shot.
@@ -248,8 +253,9 @@ class PoolEngine : public BasicEngine {
   // step), then the board on the wall facing the viewer at height 0.
   void update_status_text();
   // "<name>'s turn (<team>)." for the current player; after a foul or with
-  // ball in hand, between shots, "<previous player> table scratched!" (a
-  // foul) or "<previous player> scratched!".
+  // ball in hand, between shots, "<who erred> table scratched!" (a foul) or
+  // "<who erred> scratched!": the previous player in a running game, the
+  // one who struck in a decided game.
   std::string turn_text();
   // "Ball-in-hand for <name> (<team>)." after a foul or with ball in hand;
   // " Aiming for the <n> ball." with a ball and a pocket selected; else " ".
@@ -804,10 +810,15 @@ class PoolEngine : public BasicEngine {
   // last frame of contacts of the shot that started at touching_shot_.
   std::vector<unsigned char> touching_;
   double touching_shot_ = -1.0;
-  // The balls' velocities as the current frame of contacts began, and how
-  // long the balls were last integrated (the longest step before the first).
-  std::vector<Vec3> pass_velocity_;
-  double last_step_ = kMaxStep;
+  // Where the balls stood as their last integration step of the shot that
+  // started at step_start_shot_ began.
+  std::vector<Vec3> step_start_;
+  double step_start_shot_ = -1.0;
+  // The integration step of the current frame's parts (0 before the first).
+  double step_ = 0.0;
+  // The balls whose velocity a wall or a contact of the current frame of
+  // contacts has changed.
+  std::vector<unsigned char> knocked_;
   // The first VR controller's trigger as the last ball-in-hand step saw it.
   bool trigger_was_down_ = false;
 };

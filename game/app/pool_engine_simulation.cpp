@@ -31,12 +31,15 @@ void PoolEngine::simulation_step(double dt) {
   // two balls never pass into or through each other between two tests.
   const unsigned int parts = sub_steps(dt * steps);
   const double part = dt / parts;
+  step_ = part * steps;
   for (unsigned int s = 0; s < parts; ++s) {
     handle_collisions();
+    step_start_.resize(balls.size());
+    for (std::size_t i = 0; i < balls.size(); ++i) step_start_[i] = balls[i].position;
+    step_start_shot_ = shot_start_time;
     for (unsigned int k = 0; k < steps; ++k)
       for (Ball& ball : balls)
         if (ball.enable_update()) ball.Update(part);
-    last_step_ = part * steps;
   }
   if (rest_test && balls_at_rest()) {
     end_shot();
@@ -93,8 +96,11 @@ void PoolEngine::handle_collisions() {
   const int n = static_cast<int>(balls.size());
   for (Ball& ball : balls) ball.contacts = 0;
   done_.assign(balls.size(), 0);
-  pass_velocity_.resize(balls.size());
-  for (std::size_t k = 0; k < balls.size(); ++k) pass_velocity_[k] = balls[k].velocity;
+  knocked_.assign(balls.size(), 0);
+  // Whether the balls have been stepped in this shot, and so where each
+  // pair stood as the last step began; before the first step nothing has
+  // brought any pair closer.
+  const bool stepped = step_start_shot_ == shot_start_time && step_start_.size() == balls.size();
   if (static_cast<int>(pair_order.size()) != n || wall_contacts != 0) {
     pair_order.resize(balls.size());
     std::iota(pair_order.begin(), pair_order.end(), 0);
@@ -128,6 +134,7 @@ void PoolEngine::handle_collisions() {
     // longer knocks the others.
     if (!a.enable_update()) continue;
     if (axis >= 0) {
+      knocked_[i] = 1;
       if (i == 0) rules->events.push_back({kRailContact, axis});
       ++wall_contacts;
       listener_for_impact(listener_updated);
@@ -148,22 +155,26 @@ void PoolEngine::handle_collisions() {
       touched = 1;
       const Vec3 va = a.velocity;
       const Vec3 vb = b.velocity;
-      const Vec3 from = b.position;
-      elastic_collision(a, b, static_cast<float>(0.5 * (a.mass + b.mass)), false, 0.0f);
-      // The collision puts b back along the pair's relative path to where
-      // the two first touched. Only the last step brought them together: a
-      // pair already pressed into each other (squeezed on the break, or
-      // pushed there by another pair's contact) would have b thrown back
-      // along its present relative velocity by up to a whole contact
-      // distance, across the balls beside it. b goes back no further than
-      // the two came together in that step.
-      const double approach = double(norm(pass_velocity_[static_cast<std::size_t>(i)] -
-                                          pass_velocity_[static_cast<std::size_t>(j)])) *
-                              last_step_;
-      const Vec3 back = b.position - from;
-      const double moved = norm(back);
-      if (moved > approach) b.position = from + back * static_cast<float>(approach / moved);
+      // Where the two stood as the last step began; before the shot's
+      // first step nothing has brought them together.
+      const Vec3& a0 = stepped ? step_start_[i] : a.position;
+      const Vec3& b0 = stepped ? step_start_[j] : b.position;
+      if (norm(a0 - b0) < a.radius + b.radius) {
+        // Already reaching into each other as the step began: tracing b
+        // back along its present relative velocity to a first contact long
+        // past could set it down up to a whole contact distance away,
+        // across its neighbours.
+        ball_physics::resolve_pressed_contact(a, b, static_cast<float>(step_));
+      } else if (!knocked_[i] && !knocked_[j]) {
+        elastic_collision(a, b, static_cast<float>(0.5 * (a.mass + b.mass)), false, 0.0f);
+      } else {
+        // A contact or a wall of this frame has turned a velocity away from
+        // the path that brought the pair together: that path leads back to
+        // the first contact.
+        ball_physics::resolve_contact_over_step(a, b, a0, b0);
+      }
       const bool knocked = a.velocity != va || b.velocity != vb;
+      if (knocked) knocked_[i] = knocked_[j] = 1;
       if (new_contact) {
         if (i == 0)
           rules->events.push_back({kBallContact, j});

@@ -34,7 +34,7 @@ std::string PoolEngine::turn_text() {
   if (!rules) return "";
   GameRules& game = *rules;
   if (after_foul_or_scratch(game))
-    return game.previous_player().name + (game.foul ? " table " : " ") + "scratched!";
+    return game.erring_player().name + (game.foul ? " table " : " ") + "scratched!";
   const Player& player = game.current_player();
   return player.name + "'s turn" + " (" + game.team_name(player.team, false) + ")" + ".";
 }

@@ -17,18 +17,24 @@ constexpr float kPi = 3.1415927f;
 
 }  // namespace
 
+RandomInt& GameRules::break_random() {
+  static RandomInt random;
+  return random;
+}
+
 ShotChoice GameRules::choose_shot(int player, const std::vector<Ball>& balls,
                                   const std::vector<Pocket>& pockets, int cue, bool path_test,
                                   float limit_deg) const {
   const int num_balls = static_cast<int>(balls.size());
-  if (pockets.empty() || winner >= 0 || !valid_seat(player) || num_balls < 2 || cue < 0 ||
-      cue >= num_balls)
+  if (pockets.empty() || !valid_seat(player) || num_balls < 2 || cue < 0 || cue >= num_balls)
     return {1, 0};
 
-  if (shot_count == 0) {
-    static RandomInt break_random;
-    const int ball = break_random(1, num_balls - 1);
-    const int pocket = break_random(0, static_cast<int>(pockets.size()) - 1);
+  // A game the break decided keeps the break's shot count; its balls lie
+  // where the break left them.
+  if (shot_count == 0 && !has_winner()) {
+    RandomInt& random = break_random();
+    const int ball = random(1, num_balls - 1);
+    const int pocket = random(0, static_cast<int>(pockets.size()) - 1);
     return {ball, pocket};
   }
 

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "core/coordinate_system.h"
-#include "game/rules/random.h"
 
 float Difficulty::sigma() const {
   return static_cast<float>((2 - level) * aim_error_scale);
@@ -25,10 +24,8 @@ std::array<float, 2> Difficulty::aim_errors(pcg32& engine, float sigma) {
   return errors;
 }
 
-std::pair<Vec3, Vec3> Difficulty::aim_direction(const Vec3& p, const Vec3& q) const {
-  const float s = sigma();
-  pcg32 engine = auto_seeded_pcg32(this);
-  const std::array<float, 2> errors = aim_errors(engine, s);
+std::pair<Vec3, Vec3> Difficulty::aim_direction(const Vec3& p, const Vec3& q) {
+  const std::array<float, 2> errors = aim_errors(aim_random, sigma());
   std::cout << "x err = " << errors[0] << ", y err = " << errors[1] << std::endl;
   return aim_direction(p, q, errors);
 }

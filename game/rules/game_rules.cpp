@@ -43,6 +43,7 @@ void GameRules::init_players(int num_players, int computers) {
   // board as a scratch and a ball in hand nobody has.
   foul = false;
   turn_passed = false;
+  shooter = -1;
 }
 
 Player& GameRules::current_player() {
@@ -146,12 +147,31 @@ std::vector<int> GameRules::balls_on_table() const {
 
 std::vector<int> GameRules::legal_targets(int player) const {
   if (player == -1) player = current;
-  if (!current_player().has_team() || !valid_seat(player)) return {};
+  if (!valid_seat(player)) return {};
+  // A decided game played on after "No" has no groups left to keep to.
+  if (has_winner()) return balls_on_table();
+  if (!current_player().has_team()) return {};
   const std::vector<int> gone = all_pocketed();
   std::vector<int> balls;
   for (int b = 1; b <= num_object_balls(); ++b)
     if (!holds(gone, b) && legal_target(b, false)) balls.push_back(b);
   return balls;
+}
+
+void GameRules::begin_shot() {
+  // All bits set: no stroke yet in this game.
+  constexpr std::uint64_t kNone = ~std::uint64_t(0);
+  if (turn_count == kNone) turn_count = 0;
+  if (shot_count == kNone) shot_count = 0;
+  events.clear();
+  ball_in_hand = false;
+  shot_in_progress = true;
+  shooter = current;
+}
+
+Player& GameRules::erring_player() {
+  if (has_winner() && valid_seat(shooter)) return players[static_cast<std::size_t>(shooter)];
+  return previous_player();
 }
 
 void GameRules::pass_turn() {

@@ -13,6 +13,7 @@
 
 class Ball;
 class Pocket;
+class RandomInt;
 
 // (type, value) of one thing that happened during the shot, in order.
 using ShotEvent = std::pair<std::int32_t, std::int32_t>;
@@ -87,10 +88,19 @@ class GameRules {
   std::vector<int> all_pocketed() const;
   std::vector<int> balls_on_table() const;
   // The current player's legal targets on the table; empty without a team or
-  // for an index that is no seat (-1: the current player).
+  // for an index that is no seat (-1: the current player). Once the game
+  // has a winner, every object ball on the table.
   std::vector<int> legal_targets(int player = -1) const;
   // The next seat's turn; nothing without players.
   void pass_turn();
+  // A stroke starts a shot: the counts leave "no stroke yet", the last
+  // shot's records and ball in hand go, and the current seat is the shooter.
+  void begin_shot();
+  // The one a foul or scratch of the last shot names, between shots. In a
+  // running game the verdict has passed the turn on to the opponent, so it
+  // is the previous player; in a decided game no turn passes after the
+  // deciding shot, and it is the seat that struck.
+  Player& erring_player();
   bool ball_pocketed_this_shot(int ball) const;
   bool own_ball_pocketed_this_shot() const;
   bool any_ball_pocketed() const;
@@ -104,9 +114,13 @@ class GameRules {
   // ball's path to the pocket clear of balls; widening to no path test at 45
   // degrees, then 90, then giving up with (first candidate, 0). A random pair
   // on the break; (1, 0) for input it cannot use. limit_deg 0 or less: any cut.
+  // In a decided game every ball on the table is a candidate.
   ShotChoice choose_shot(int player, const std::vector<Ball>& balls,
                          const std::vector<Pocket>& pockets, int cue, bool path_test,
                          float limit_deg) const;
+  // The draws of the break's random pair, one for the whole process,
+  // seeded from fresh entropy on first use.
+  static RandomInt& break_random();
   // The pocket that suits a ball best for the shot flow's selection; -1 when
   // there is no pocket, no such ball or no cue ball.
   int suitable_pockets(const std::vector<Ball>& balls, const std::vector<Pocket>& pockets,
@@ -126,6 +140,7 @@ class GameRules {
   std::uint64_t shot_number() const { return shot_count == ~std::uint64_t(0) ? 0 : shot_count; }
   std::deque<ShotEvent> events;
   std::vector<Player> players;
+  int shooter = -1;  // the seat that struck the last or running shot
   bool turn_passed = false;
   std::uint64_t game_number = 0;
   int max_players = 2;

@@ -73,16 +73,7 @@ int PoolEngine::strike_cue_ball(const float* tip, const float* velocity,
 
   aim_guide.hit = false;
   const Vec3 w0 = cue.velocity;
-  if (rules) {
-    GameRules& game = *rules;
-    // All bits set: no stroke yet in this game.
-    constexpr std::uint64_t kNone = ~std::uint64_t(0);
-    if (game.turn_count == kNone) game.turn_count = 0;
-    if (game.shot_count == kNone) game.shot_count = 0;
-    game.events.clear();
-    game.ball_in_hand = false;
-    game.shot_in_progress = true;
-  }
+  if (rules) rules->begin_shot();
   shot_start_time = gametime_queue().time();
   aim_guide.hit = false;
   shot_wizard.finish();

@@ -1,7 +1,10 @@
 // Drag, spin force, spin damping and the wall bounce of one ball.
 #include "game/table/ball_physics.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/intersections.h"
 
 namespace ball_physics {
 
@@ -57,6 +60,64 @@ void bounce_off_wall(Ball& ball, int axis) {
   const Vec3 roll_axis = normalized(cross(n, v));
   v = u * std::sqrt(s * s + q);
   ball.angular_velocity = roll_axis * (s / r) + wn;
+}
+
+namespace {
+
+bool finite(const Vec3& v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// The two balls' touching distance, the radii summed in double.
+float reach(const Ball& a, const Ball& b) {
+  return static_cast<float>(double(a.radius) + double(b.radius));
+}
+
+// Exchanges the components of the velocities along the unit normal n (from
+// b toward a) when b approaches a along it.
+bool exchange_along(Ball& a, Ball& b, const Vec3& n) {
+  const float k = dot(b.velocity - a.velocity, n);
+  if (!(k > 0.0f)) return false;
+  const Vec3 va = a.velocity + n * k;
+  const Vec3 vb = b.velocity - n * k;
+  if (!finite(va) || !finite(vb)) return false;
+  a.velocity = va;
+  b.velocity = vb;
+  return true;
+}
+
+}  // namespace
+
+bool resolve_contact_over_step(Ball& a, Ball& b, const Vec3& a0, const Vec3& b0) {
+  // b's path relative to a, run backwards: along a's move relative to b.
+  const Vec3 back = normalized((a.position - a0) - (b.position - b0));
+  if (!finite(back)) return false;
+  int status = 0;
+  const float t =
+      ray_sphere_intersection(b.position.data(), back.data(), a.position.data(), &status,
+                              reach(a, b));
+  if (status != 0 || !(t > 0.0f)) return false;
+  const Vec3 contact = b.position + back * t;
+  const Vec3 n = normalized(a.position - contact);
+  if (!finite(contact) || !finite(n)) return false;
+  const Vec3 b_now = b.position;
+  b.position = contact;
+  if (exchange_along(a, b, n)) return true;
+  b.position = b_now;
+  return false;
+}
+
+bool resolve_pressed_contact(Ball& a, Ball& b, float step) {
+  const Vec3 d = a.position - b.position;
+  const float distance = norm(d);
+  // Coincident centres leave no line of centres.
+  if (!(distance > 0.0f)) return false;
+  const Vec3 n = d / distance;
+  const float approach = dot(b.velocity - a.velocity, n);
+  if (!finite(n) || !(approach > 0.0f)) return false;
+  const float back = std::min(approach * step, reach(a, b) - distance);
+  if (back > 0.0f) b.position = b.position - n * back;
+  return exchange_along(a, b, n);
 }
 
 double energy(const Ball& ball) {

@@ -33,6 +33,22 @@ void apply_forces(Ball& ball, double spin_force_coefficient);
 // the spin kept. Nothing happens without motion across the wall.
 void bounce_off_wall(Ball& ball, int axis);
 
+// Two touching balls that came into contact over the last step, from
+// a0 and b0 (apart) to where they stand: b goes back along the pair's
+// relative path of that step to where the two first touched, and the
+// components of their velocities along the line of centres there are
+// exchanged. Nothing (false) when b does not approach a along that line or
+// the path gives no point of first contact.
+bool resolve_contact_over_step(Ball& a, Ball& b, const Vec3& a0, const Vec3& b0);
+
+// Two balls that already reached into each other as the last step began:
+// when b approaches a along their line of centres, b goes back along that
+// line as far as that approach carries it in a step of `step` seconds,
+// never more than the overlap, and the components of their velocities
+// along the line are exchanged, so the pair parts without either ball
+// jumping. Nothing (false) otherwise.
+bool resolve_pressed_contact(Ball& a, Ball& b, float step);
+
 // Linear plus rotational kinetic energy, in double.
 double energy(const Ball& ball);
 

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datagen/data_folder.h"
@@ -31,6 +34,8 @@ constexpr std::size_t kRecordBound = 100;
 // late, and balls squeezed together on the break may come to rest a few
 // millimetres into each other. A ball put onto another reaches much deeper.
 constexpr float kOverlap = 0.01f;
+// Games in one test, one after the other, each on an engine of its own.
+constexpr int kGamesPerTest = 8;
 
 bool active(const EventQueue& queue, const char* name) {
   for (const Event* e : queue.events())
@@ -63,28 +68,36 @@ struct Snapshot {
 
 class ComputerGames : public datagen_test::DataFolderTest {
  protected:
-  void SetUp() override { testing_support::ready_for_play(engine, clock); }
+  // A game's own engine on its own clock, so that nothing of an earlier
+  // game (the pair order, the clock's time) reaches it.
+  struct Table {
+    double now = 100.0;
+    FrameClock clock{[this] { return now; }};
+    PoolEngine engine;
+  };
 
-  void frame() { testing_support::play_frame(engine, now, kFrame); }
+  void frame() { testing_support::play_frame(engine(), table_->now, kFrame); }
+  PoolEngine& engine() { return table_->engine; }
+  const PoolEngine& engine() const { return table_->engine; }
 
   // In play, or the cue ball held out of the pockets (ball in hand).
   bool on_table(std::size_t i) const {
-    const Ball& b = engine.balls[i];
+    const Ball& b = engine().balls[i];
     if (b.enable_update()) return true;
     if (i != 0) return false;
-    for (const Pocket& p : engine.table.pockets)
+    for (const Pocket& p : engine().table.pockets)
       if (norm(b.position - p.position) < p.radius) return false;
     return true;
   }
 
   Snapshot snapshot() const {
     Snapshot s;
-    for (std::size_t i = 0; i < engine.balls.size(); ++i) {
-      s.position.push_back(engine.balls[i].position);
+    for (std::size_t i = 0; i < engine().balls.size(); ++i) {
+      s.position.push_back(engine().balls[i].position);
       s.on_table.push_back(on_table(i));
     }
-    s.shot = engine.rules->shot_in_progress;
-    s.records = engine.rules->events.size();
+    s.shot = engine().rules->shot_in_progress;
+    s.records = engine().rules->events.size();
     return s;
   }
 
@@ -95,8 +108,8 @@ class ComputerGames : public datagen_test::DataFolderTest {
   // drop ends the shot) or at once (a human's). Its move over that frame is
   // no path physics drove it along. A stroke clears the records.
   bool dropped(const Snapshot& before, std::size_t i) const {
-    const std::deque<ShotEvent>& records = engine.rules->events;
-    const bool struck = engine.rules->shot_in_progress && !before.shot;
+    const std::deque<ShotEvent>& records = engine().rules->events;
+    const bool struck = engine().rules->shot_in_progress && !before.shot;
     for (std::size_t k = struck ? 0 : before.records; k < records.size(); ++k)
       if (records[k].first == kPocketed && records[k].second == static_cast<int>(i)) return true;
     return false;
@@ -111,7 +124,7 @@ class ComputerGames : public datagen_test::DataFolderTest {
   // The ball's state for a message: whether it is updated, its speed and
   // how far it went in the frame.
   std::string state(const Snapshot& before, std::size_t i) const {
-    const Ball& b = engine.balls[i];
+    const Ball& b = engine().balls[i];
     std::ostringstream out;
     out << "ball " << i << (b.enable_update() ? " updated" : " not updated") << ", speed "
         << norm(b.velocity) << " m/s, moved " << norm(b.position - before.position[i]) << " m";
@@ -121,18 +134,18 @@ class ComputerGames : public datagen_test::DataFolderTest {
   // Everything that must hold after a frame that followed `before` in the
   // same game.
   void check_frame(const Snapshot& before, const std::string& at) {
-    const EventQueue& q = engine.gametime_queue();
+    const EventQueue& q = engine().gametime_queue();
     if (active(q, PoolEngine::kStrokeEvent) &&
         (active(q, PoolEngine::kGlideEvents[0]) || active(q, PoolEngine::kGlideEvents[1])))
       ADD_FAILURE() << at << ": the stroke runs under the cue's glide";
-    if (engine.rules->events.size() > kRecordBound)
-      ADD_FAILURE() << at << ": " << engine.rules->events.size() << " contact records";
-    const bool between_shots = !before.shot && !engine.rules->shot_in_progress;
-    const std::size_t n = engine.balls.size();
+    if (engine().rules->events.size() > kRecordBound)
+      ADD_FAILURE() << at << ": " << engine().rules->events.size() << " contact records";
+    const bool between_shots = !before.shot && !engine().rules->shot_in_progress;
+    const std::size_t n = engine().balls.size();
     std::vector<char> stays(n);
     for (std::size_t i = 0; i < n; ++i) stays[i] = in_play_throughout(before, i);
     for (std::size_t i = 0; i < n; ++i) {
-      const Ball& a = engine.balls[i];
+      const Ball& a = engine().balls[i];
       if (!on_table(i)) continue;
       if (zero(a.velocity) && zero(a.angular_velocity) && (!zero(a.force) || !zero(a.torque)))
         ADD_FAILURE() << at << ": ball " << i << " at rest under a force or torque";
@@ -141,7 +154,7 @@ class ComputerGames : public datagen_test::DataFolderTest {
                       << " m between shots";
       for (std::size_t j = i + 1; j < n; ++j) {
         if (!on_table(j)) continue;
-        const Ball& b = engine.balls[j];
+        const Ball& b = engine().balls[j];
         const float contact = a.radius + b.radius;
         const float overlap = contact - norm(a.position - b.position);
         const float allowed = kOverlap + 2.0f * norm(a.velocity - b.velocity) * float(kFrame);
@@ -155,29 +168,30 @@ class ComputerGames : public datagen_test::DataFolderTest {
           ADD_FAILURE() << at << ": ball " << i << " passed through ball " << j << " (centres "
                         << least << " m apart; " << state(before, i) << "; " << state(before, j)
                         << "; shot " << (before.shot ? "running" : "not running") << " before, "
-                        << (engine.rules->shot_in_progress ? "running" : "not running")
+                        << (engine().rules->shot_in_progress ? "running" : "not running")
                         << " after)";
       }
     }
   }
 
   // One game from the rack to its winner (or a scratch on the break, which
-  // racks again) with the random draws of the rack, free spots and pair
-  // order seeded. The computer's aim errors (drawn from an engine seeded
-  // afresh at each aim) and its ball and pocket on the break (a draw of its
-  // own) are not: the game gives no seed for either, and none is needed.
-  // What is checked must hold however the computer aims and however far it
-  // misses; those draws only pick which such game is played, and a failure
-  // names the shot and the state of the balls involved.
+  // racks again), every random draw of it seeded: the rack, the free spots,
+  // the pair order, the computer's ball and pocket on the break and its aim
+  // errors. A seed replays its game; a failure names the seed, the shot and
+  // the state of the balls involved.
   void play(std::uint64_t seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    engine.rack_random.engine().seed(seed);
-    engine.spot_random.engine().seed(seed + 1);
-    engine.pair_order_random.engine().seed(seed + 2);
-    engine.difficulty.level = static_cast<int>(seed % 3);
-    engine.new_game(0, 2);
+    table_ = std::make_unique<Table>();
+    testing_support::ready_for_play(engine(), table_->clock);
+    engine().rack_random.engine().seed(seed);
+    engine().spot_random.engine().seed(seed + 1);
+    engine().pair_order_random.engine().seed(seed + 2);
+    GameRules::break_random().engine().seed(seed + 3);
+    engine().difficulty.aim_random.seed(seed + 4);
+    engine().difficulty.level = static_cast<int>(seed % 3);
+    engine().new_game(0, 2);
     frame();
-    const GameRules& game = *engine.rules;
+    const GameRules& game = *engine().rules;
     const std::uint64_t game_number = game.game_number;
     int shots = 0;
     Snapshot before = snapshot();
@@ -191,16 +205,34 @@ class ComputerGames : public datagen_test::DataFolderTest {
     EXPECT_LT(shots, kShotCap);
   }
 
-  double now = 100.0;
-  FrameClock clock{[this] { return now; }};
-  PoolEngine engine;
+  std::unique_ptr<Table> table_;
 };
 
-TEST_F(ComputerGames, NoEarlyStrokeNoCreepingOverlappingOrGhostBallsAndBoundedRecords) {
+// The games of one test: COMPUTER_GAMES="<first seed> <count>" plays those
+// instead, for a longer hunt (each test then plays the same games).
+std::pair<std::uint64_t, int> seed_range(std::uint64_t first, int count) {
+  if (const char* range = std::getenv("COMPUTER_GAMES")) {
+    std::istringstream in(range);
+    std::uint64_t from = 0;
+    int n = 0;
+    if (in >> from >> n && n > 0) return {from, n};
+  }
+  return {first, count};
+}
+
+class ComputerGamesUnderASeed : public ComputerGames,
+                                public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(ComputerGamesUnderASeed, NoEarlyStrokeNoCreepingOverlappingOrGhostBallsAndBoundedRecords) {
   std::ostringstream chatter;
   std::streambuf* old = std::cout.rdbuf(chatter.rdbuf());
-  for (const std::uint64_t seed : {11u, 12u, 13u}) play(seed);
+  const auto [first, count] = seed_range(GetParam(), kGamesPerTest);
+  for (int k = 0; k < count && !HasFailure(); ++k) play(first + static_cast<std::uint64_t>(k));
   std::cout.rdbuf(old);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ComputerGamesUnderASeed,
+                         ::testing::Values(11u, 11u + kGamesPerTest, 11u + 2 * kGamesPerTest,
+                                           11u + 3 * kGamesPerTest));
 
 }  // namespace

@@ -189,8 +189,25 @@ TEST_F(ComputerPlayer, TheBreakIsARandomPairAndBadInputGivesOneZero) {
   EXPECT_EQ(rules.choose_shot(2, balls, table.pockets, 0, true, 45), ShotChoice(1, 0));
   EXPECT_EQ(rules.choose_shot(-1, balls, table.pockets, 0, true, 45), ShotChoice(1, 0));
   EXPECT_EQ(rules.choose_shot(0, {Ball()}, table.pockets, 0, true, 45), ShotChoice(1, 0));
-  rules.winner = 1;
-  EXPECT_EQ(choose(balls), ShotChoice(1, 0));
+}
+
+TEST_F(ComputerPlayer, InADecidedGameEveryBallOnTheTableIsACandidate) {
+  // Seat 0 cleared the solids and dropped the eight: it won. Played on, it
+  // aims at what lies on the table, the other group's balls; so also when
+  // the break decided the game, which leaves the shot count at 0.
+  const std::vector<Ball> balls =
+      layout({{0, {-0.5f, 0, 0}}, {9, {0.3f, 0.05f, 0.1f}}, {12, {0, 0.1f, 0.3f}}});
+  solids_left({});
+  rules.players[0].pocketed.push_back(8);
+  rules.winner = 0;
+  EXPECT_EQ(rules.legal_targets(), (std::vector<int>{9, 10, 11, 12, 13, 14, 15}));
+  for (const std::uint64_t shots : {5u, 0u}) {
+    rules.shot_count = shots;
+    for (int i = 0; i < 20; ++i) {
+      const int ball = choose(balls).first;
+      ASSERT_TRUE(ball == 9 || ball == 12) << "ball " << ball << " after " << shots << " shots";
+    }
+  }
 }
 
 TEST_F(ComputerPlayer, SuitablePocketsPreferClearShortStraightOnes) {
@@ -235,7 +252,7 @@ TEST(Difficulty, TheAimErrorGrowsFromHardToEasy) {
 }
 
 TEST(Difficulty, OnHardTheAimIsTrue) {
-  const Difficulty hard;
+  Difficulty hard;
   const Vec3 p{-0.5f, 0.1f, 0.2f}, q{0.3f, -0.1f, 0.05f};
   testing_support::OutputCapture capture;
   const auto [from, to] = hard.aim_direction(p, q);
@@ -243,6 +260,18 @@ TEST(Difficulty, OnHardTheAimIsTrue) {
       << capture.out();
   EXPECT_EQ(from, p);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(to[i], q[i], 1e-6f);
+}
+
+TEST(Difficulty, ASeedReplaysTheAimAndEachAimDrawsAfresh) {
+  const Vec3 p{-0.5f, 0.1f, 0.2f}, q{0.3f, -0.1f, 0.05f};
+  Difficulty a, b;
+  a.level = b.level = 0;
+  a.aim_random.seed(5);
+  b.aim_random.seed(5);
+  testing_support::OutputCapture capture;
+  const Vec3 first = a.aim_direction(p, q).second;
+  EXPECT_EQ(b.aim_direction(p, q).second, first);
+  EXPECT_NE(a.aim_direction(p, q).second, first);
 }
 
 TEST(Difficulty, AnErrorSwingsTheTargetAboutTheStart) {

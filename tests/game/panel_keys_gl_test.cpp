@@ -87,9 +87,8 @@ class PanelKeys : public datagen_test::DataFolderFixture<testing_support::GLTest
   void shot_ends(std::uint64_t shot, bool touched, const std::vector<int>& dropped) {
     GameRules& game = *engine.rules;
     game.turn_count = game.shot_count = shot;
-    game.events.clear();
+    game.begin_shot();
     if (touched) game.events.push_back({kBallContact, 1});
-    game.shot_in_progress = true;
     for (const int b : dropped) {
       game.ball_pocketed(b);
       engine.balls[static_cast<std::size_t>(b)].enable_update(false);
@@ -517,6 +516,105 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
     frame();
     EXPECT_EQ(open_menus(), std::vector<std::string>{"play_again"}) << "no question again";
     EXPECT_TRUE(engine.rules->has_winner());
+    engine.set_menu(false);
+  }
+}
+
+TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched) {
+  // The seat at the table has cleared the stripes and drops the eight: it
+  // wins, and the eight is gone. The other seat has dropped the 1 before.
+  // After "No" the winner plays on: its suggestion or its own choice is a
+  // ball on the table, and so is what the arrows choose. Then it scratches,
+  // and the board names it.
+  const struct {
+    const char* what;
+    int humans, computers, winner;
+    const char* scratched;
+  } cases[] = {
+      {"two humans, Player 2 won", 2, 0, 1, "Player 2 scratched!"},
+      {"the computer won", 1, 1, 1, "Computer scratched!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.rack_random.engine().seed(7);
+    engine.spot_random.engine().seed(8);
+    engine.pair_order_random.engine().seed(9);
+    engine.new_game(c.humans, c.computers);
+    frame();
+    break_shot({});
+    GameRules& game = *engine.rules;
+    game.current = c.winner;
+    game.assign_teams(2);
+    const auto put_away = [&](int seat, int b) {
+      game.players[static_cast<std::size_t>(seat)].pocketed.push_back(b);
+      engine.balls[static_cast<std::size_t>(b)].enable_update(false);
+      engine.balls[static_cast<std::size_t>(b)].position = engine.table.pockets[3].position;
+    };
+    put_away(1 - c.winner, 1);
+    for (int b = 9; b <= 15; ++b) put_away(c.winner, b);
+    engine.selected_ball = engine.selected_pocket = -1;  // as a stroke leaves them
+    shot_ends(2, true, {8});
+    ASSERT_EQ(game.winner, c.winner);
+    ASSERT_EQ(game.current, c.winner);
+    ASSERT_EQ(open_menus(), std::vector<std::string>{"play_again"});
+    const auto on_table = [this](int b) {
+      return b > 0 && b < static_cast<int>(engine.balls.size()) &&
+             engine.balls[static_cast<std::size_t>(b)].enable_update();
+    };
+    down();
+    key(kEsc);  // "No"
+    frame();
+    ASSERT_EQ(open_menus(), std::vector<std::string>{});
+
+    int aimed = -1;
+    if (game.current_player().computer) {
+      // Its choice, as the stroke finds it.
+      EXPECT_TRUE(run_until(
+          [&] {
+            if (!game.shot_in_progress) aimed = engine.selected_ball;
+            return game.shot_in_progress;
+          },
+          20.0))
+          << "the computer did not strike";
+      EXPECT_TRUE(on_table(aimed)) << "aimed at ball " << aimed;
+    } else {
+      EXPECT_TRUE(on_table(engine.selected_ball)) << "suggested ball " << engine.selected_ball;
+      key(kEnter);
+      frame();
+      key(kDelete);
+      ASSERT_EQ(step(), "Choose ball");
+      EXPECT_EQ(engine.selected_ball, -1);
+      frame();
+      for (const int k : {kRight, 100, 101, kDown})
+        if (engine.selected_ball < 0) arrow(k);
+      aimed = engine.selected_ball;
+      EXPECT_TRUE(on_table(aimed)) << "the arrows chose ball " << aimed;
+      frame();
+      key(kEnter);
+      ASSERT_EQ(step(), "Choose pocket");
+      frame();
+      key(kEnter);
+      ASSERT_EQ(step(), "Shoot");
+      ASSERT_TRUE(run_until([this] { return !engine.aim_settling(); }, 8.0));
+      key(kEnter);
+      EXPECT_TRUE(run_until([&] { return game.shot_in_progress; }, 8.0)) << "no stroke";
+    }
+    ASSERT_TRUE(run_until([&] { return !game.shot_in_progress; }, 300.0));
+    // Struck at the balls on the table (the solids 2 to 7): the cue ball
+    // went to them, not through the frame to a pocket.
+    const auto first = std::find_if(game.events.begin(), game.events.end(),
+                                    [](const ShotEvent& e) { return e.first == kBallContact; });
+    ASSERT_NE(first, game.events.end()) << "the cue ball touched no ball";
+    EXPECT_TRUE(first->second >= 2 && first->second <= 7) << "first touched " << first->second;
+    frame();
+    EXPECT_EQ(open_menus(), std::vector<std::string>{"play_again"});
+    engine.set_menu(false);
+
+    // The player at the table scratches; the turn stays, and the board
+    // names who erred.
+    shot_ends(3, true, {0});
+    EXPECT_EQ(game.current, c.winner);
+    EXPECT_EQ(engine.turn_text(), c.scratched);
     engine.set_menu(false);
   }
 }

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <pcg_random.hpp>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "game/app/pool_engine.h"
 #include "game/table/ball_physics.h"
@@ -406,6 +409,156 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartWithoutAJump) {
     EXPECT_LT(norm(b2.position - p2), 0.001f);
     // The contact still acts: the two move apart.
     EXPECT_GT(dot(b2.velocity - b1.velocity, b2.position - b1.position), 0.0f);
+  }
+}
+
+TEST_F(Simulation, AContactMadeOverTheLastStepIsTheElasticCollisionOfThePair) {
+  // Two balls apart as a step begins and into each other as it ends: the
+  // next frame of contacts gives exactly what the elastic collision of the
+  // two gives, b back where they first touched and the velocities exchanged
+  // along the line of centres there. Steps short enough to be one part
+  // each; gaps so small that they touch right after the step began.
+  struct Case {
+    const char* name;
+    Vec3 p2, v1, v2;
+    double dt;
+  };
+  const float touch = 2 * kR + 1e-5f;
+  for (const Case& c :
+       {Case{"head-on, the second at rest", {touch, 0, 0}, {1.5f, 0, 0}, {0, 0, 0}, 1.0 / 120},
+        Case{"oblique, both moving",
+             normalized(Vec3{1.0f, 0.3f, -0.2f}) * touch,
+             {0.9f, 0.2f, 0.1f},
+             {-0.3f, 0.1f, 0.25f},
+             1.0 / 120},
+        Case{"fast, as on the break", {touch, 0.02f, 0.0f}, {4.0f, 0, 0}, {0, 0, 0}, 1.0 / 300},
+        Case{"slow, grazing", {0.01f, touch, 0.0f}, {0.02f, 0.1f, 0.0f}, {0, 0, 0}, 1.0 / 60}}) {
+    SCOPED_TRACE(c.name);
+    place({{0, {-0.6f, 0, 0}}, {1, {0, 0, 0}}, {2, c.p2}});
+    strike({0, 0, 0});
+    engine.balls[1].velocity = c.v1;
+    engine.balls[2].velocity = c.v2;
+    const auto apart = [this] {
+      return norm(engine.balls[1].position - engine.balls[2].position) >= 2 * kR;
+    };
+    for (int f = 0; f < 100 && apart(); ++f) frame(c.dt);
+    ASSERT_FALSE(apart());
+    Ball one, two;
+    for (const auto& [obj, ball] : {std::pair{&one, &engine.balls[1]}, {&two, &engine.balls[2]}}) {
+      obj->position = ball->position;
+      obj->velocity = ball->velocity;
+      obj->radius = ball->radius;
+      obj->mass = ball->mass;
+    }
+    engine.handle_collisions();
+    // The pair is collided by whichever of the two comes first in the order.
+    const auto first = std::find_if(engine.pair_order.begin(), engine.pair_order.end(),
+                                    [](int i) { return i == 1 || i == 2; });
+    ASSERT_NE(first, engine.pair_order.end());
+    if (*first == 1)
+      BasicEngine::elastic_collision(one, two, 1.0f, false, 0.0f);
+    else
+      BasicEngine::elastic_collision(two, one, 1.0f, false, 0.0f);
+    EXPECT_EQ(engine.balls[1].position, one.position);
+    EXPECT_EQ(engine.balls[2].position, two.position);
+    EXPECT_EQ(engine.balls[1].velocity, one.velocity);
+    EXPECT_EQ(engine.balls[2].velocity, two.velocity);
+    EXPECT_NEAR(norm(engine.balls[1].position - engine.balls[2].position), 2 * kR, 1e-6f);
+  }
+}
+
+TEST_F(Simulation, ABallMetTwiceInOneFrameGoesBackAlongThePathItTook) {
+  // In one step the cue ball runs head-on into ball 1 and into ball 2,
+  // which rolls nearly along the cue ball's surface. The contact with
+  // ball 1 stops the cue ball dead, so its velocity no longer tells the
+  // path that brought it to ball 2: traced along the velocities left, ball
+  // 2 would go back nearly along that surface, centimetres away. The pair
+  // goes back along the path it took, to where it first touched: every
+  // pair ends the frame of contacts touching or apart, and a ball put back
+  // goes no further than its pair's relative travel in the step.
+  const double dt = 1.0 / 90;
+  const float v = 1.2f;
+  const float angle = 1.2217305f;  // 70 degrees, of ball 2 from the cue ball's path
+  const Vec3 n{std::cos(angle), std::sin(angle), 0.0f};
+  const Vec3 along{std::sin(angle), -std::cos(angle), 0.0f};
+  const Vec3 v2 = along * 1.0f - n * 0.05f;
+  // Both contacts at two thirds of the step.
+  const float t = 2.0f / 3.0f * float(dt);
+  place({{0, {0, 0, 0}},
+         {1, {2 * kR + v * t, 0, 0}},
+         {2, Vec3{v * t, 0, 0} + n * (2 * kR) - v2 * t}});
+  strike({v, 0, 0});
+  engine.balls[2].velocity = v2;
+  frame(dt);
+  std::vector<Vec3> before;
+  for (const Ball& b : engine.balls) before.push_back(b.position);
+  ASSERT_LT(norm(before[0] - before[1]), 2 * kR);
+  ASSERT_LT(norm(before[0] - before[2]), 2 * kR);
+  ASSERT_GE(norm(before[1] - before[2]), 2 * kR);
+  // The cue ball's contacts come first, ball 1's before ball 2's.
+  std::iota(engine.pair_order.begin(), engine.pair_order.end(), 0);
+  engine.wall_contacts = 0;
+  engine.handle_collisions();
+  const float back[3] = {0.0f, v * float(dt), norm(v2 - Vec3{v, 0, 0}) * float(dt)};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LE(norm(engine.balls[i].position - before[i]), back[i] + 1e-6f) << "ball " << i;
+    for (int j = i + 1; j < 3; ++j)
+      EXPECT_GE(norm(engine.balls[i].position - engine.balls[j].position), 2 * kR - 1e-6f)
+          << "balls " << i << " and " << j;
+  }
+  EXPECT_GT(engine.balls[1].velocity[0], 0.0f);
+  EXPECT_GT(dot(engine.balls[2].velocity - engine.balls[0].velocity,
+                engine.balls[2].position - engine.balls[0].position),
+            0.0f);
+}
+
+TEST_F(Simulation, PairsReachingIntoEachOtherPartWithoutAJump) {
+  // Slow pairs 1 to 8 mm into each other, as squeezes on the break and in
+  // clusters leave them, in any direction and with any velocities, at the
+  // shot's first frame or later on: no frame moves a ball further than it
+  // travels plus the overlap, and from the first frame on the pair moves
+  // apart and reaches no deeper. Each shot follows one whose last step was
+  // the longest there is, which the new shot has not taken.
+  pcg32 random(2024);
+  const auto uniform = [&random](float a, float b) {
+    return a + (b - a) * float(std::uint32_t(random()) * 0x1p-32);
+  };
+  const auto direction = [&] {
+    Vec3 d;
+    do d = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+    while (!(norm(d) > 0.1f && norm(d) <= 1.0f));
+    return normalized(d);
+  };
+  const Vec3 p1{0.1f, 0.0f, 0.05f};
+  for (int k = 0; k < 400; ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const float overlap = uniform(0.001f, 0.008f);
+    const Vec3 p2 = p1 + direction() * (2 * kR - overlap);
+    frame(PoolEngine::kMaxStep);
+    place({{0, {-0.6f, 0, 0}}, {1, p1}, {2, p2}});
+    strike({0, 0, 0});
+    // Half the cases start moving after a frame at rest.
+    if (k % 2 == 1) frame();
+    Ball& b1 = engine.balls[1];
+    Ball& b2 = engine.balls[2];
+    b1.velocity = direction() * uniform(0.0f, 0.05f);
+    b2.velocity = direction() * uniform(0.0f, 0.05f);
+    for (int f = 0; f < 30; ++f) {
+      const Vec3 q1 = b1.position, q2 = b2.position, u1 = b1.velocity, u2 = b2.velocity;
+      const float reach = 2 * kR - norm(q1 - q2);
+      frame();
+      const float dt = float(kFrame);
+      const float allowed = std::max(reach, 0.0f) + 1e-6f;
+      EXPECT_LE(norm(b1.position - q1), std::max(norm(u1), norm(b1.velocity)) * dt + allowed)
+          << "ball 1, frame " << f;
+      EXPECT_LE(norm(b2.position - q2), std::max(norm(u2), norm(b2.velocity)) * dt + allowed)
+          << "ball 2, frame " << f;
+      const Vec3 d = b2.position - b1.position;
+      if (2 * kR - norm(d) > 0.0f) {
+        EXPECT_GE(dot(b2.velocity - b1.velocity, d), 0.0f) << "closing, frame " << f;
+        EXPECT_LE(2 * kR - norm(d), reach + 1e-6f) << "deeper, frame " << f;
+      }
+    }
   }
 }
 

@@ -63,11 +63,7 @@ class Turns : public ::testing::Test {
   }
   void shot(const std::vector<int>& dropped, bool touched_a_ball = true) {
     GameRules& game = *engine.rules;
-    if (game.turn_count == ~std::uint64_t(0)) game.turn_count = 0;
-    if (game.shot_count == ~std::uint64_t(0)) game.shot_count = 0;
-    game.events.clear();
-    game.ball_in_hand = false;
-    game.shot_in_progress = true;
+    game.begin_shot();
     if (touched_a_ball) game.events.push_back({kBallContact, 1});
     for (int b : dropped) {
       game.ball_pocketed(b);
