@@ -97,6 +97,30 @@ class PanelKeys : public datagen_test::DataFolderFixture<testing_support::GLTest
     frame();
   }
   void break_shot(const std::vector<int>& dropped) { shot_ends(0, true, dropped); }
+  // From "Choose ball" with a ball chosen, Enter walks to "Shoot" and,
+  // once the cue has glided into its aim, strikes.
+  void enter_to_the_stroke() {
+    frame();
+    key(kEnter);
+    ASSERT_EQ(step(), "Choose pocket");
+    frame();
+    key(kEnter);
+    ASSERT_EQ(step(), "Shoot");
+    ASSERT_TRUE(run_until([this] { return !engine.aim_settling(); }, 8.0));
+    key(kEnter);
+    EXPECT_TRUE(run_until([this] { return engine.rules->shot_in_progress; }, 8.0))
+        << "no stroke";
+  }
+  // A new game on a seeded rack whose break dropped nothing: the second
+  // seat is at the table.
+  void new_game_after_the_break(int humans, int computers) {
+    engine.rack_random.engine().seed(7);
+    engine.spot_random.engine().seed(8);
+    engine.pair_order_random.engine().seed(9);
+    engine.new_game(humans, computers);
+    frame();
+    break_shot({});
+  }
 
   // A left click as the mouse callback queues it, handed to the dialogs as
   // their update does (the pointer at rest: the highlighted items take it).
@@ -425,12 +449,7 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    engine.rack_random.engine().seed(7);
-    engine.spot_random.engine().seed(8);
-    engine.pair_order_random.engine().seed(9);
-    engine.new_game(c.humans, c.computers);
-    frame();
-    break_shot({});
+    new_game_after_the_break(c.humans, c.computers);
     engine.rules->current = c.shooter;
     engine.selected_ball = engine.selected_pocket = -1;  // as a stroke leaves them
     shot_ends(1, true, c.dropped);
@@ -501,16 +520,7 @@ TEST_F(PanelKeys, AfterNoToPlayAgainThePlayerAtTheTablePlaysOn) {
       for (const int k : {kRight, 100, 101, kDown})
         if (engine.selected_ball == chosen) arrow(k);
       EXPECT_NE(engine.selected_ball, chosen);
-      frame();
-      key(kEnter);
-      EXPECT_EQ(step(), "Choose pocket");
-      frame();
-      key(kEnter);
-      EXPECT_EQ(step(), "Shoot");
-      ASSERT_TRUE(run_until([this] { return !engine.aim_settling(); }, 8.0));
-      key(kEnter);
-      EXPECT_TRUE(run_until([this] { return engine.rules->shot_in_progress; }, 8.0))
-          << "no stroke";
+      enter_to_the_stroke();
     }
     EXPECT_TRUE(run_until([this] { return !engine.rules->shot_in_progress; }, 300.0));
     frame();
@@ -536,12 +546,7 @@ TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    engine.rack_random.engine().seed(7);
-    engine.spot_random.engine().seed(8);
-    engine.pair_order_random.engine().seed(9);
-    engine.new_game(c.humans, c.computers);
-    frame();
-    break_shot({});
+    new_game_after_the_break(c.humans, c.computers);
     GameRules& game = *engine.rules;
     game.current = c.winner;
     game.assign_teams(2);
@@ -589,15 +594,7 @@ TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched)
         if (engine.selected_ball < 0) arrow(k);
       aimed = engine.selected_ball;
       EXPECT_TRUE(on_table(aimed)) << "the arrows chose ball " << aimed;
-      frame();
-      key(kEnter);
-      ASSERT_EQ(step(), "Choose pocket");
-      frame();
-      key(kEnter);
-      ASSERT_EQ(step(), "Shoot");
-      ASSERT_TRUE(run_until([this] { return !engine.aim_settling(); }, 8.0));
-      key(kEnter);
-      EXPECT_TRUE(run_until([&] { return game.shot_in_progress; }, 8.0)) << "no stroke";
+      enter_to_the_stroke();
     }
     ASSERT_TRUE(run_until([&] { return !game.shot_in_progress; }, 300.0));
     // Struck at the balls on the table (the solids 2 to 7): the cue ball
