@@ -39,6 +39,9 @@ ShotChoice GameRules::choose_shot(int player, const std::vector<Ball>& balls,
   }
 
   std::vector<int> candidates = legal_targets(player);
+  // A decided game played on until no object ball is left: nothing to aim
+  // at, and no pocketed ball is aimed at instead.
+  if (candidates.empty() && has_winner()) return {-1, -1};
   if (candidates.empty()) {
     const Player& p = players[static_cast<std::size_t>(player)];
     if (p.pocketed.empty() || !current_player().has_team()) {

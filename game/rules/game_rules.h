@@ -114,7 +114,8 @@ class GameRules {
   // ball's path to the pocket clear of balls; widening to no path test at 45
   // degrees, then 90, then giving up with (first candidate, 0). A random pair
   // on the break; (1, 0) for input it cannot use. limit_deg 0 or less: any cut.
-  // In a decided game every ball on the table is a candidate.
+  // In a decided game every ball on the table is a candidate, and with none
+  // left the answer is (-1, -1): nothing to aim at.
   ShotChoice choose_shot(int player, const std::vector<Ball>& balls,
                          const std::vector<Pocket>& pockets, int cue, bool path_test,
                          float limit_deg) const;

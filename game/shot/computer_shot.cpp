@@ -107,6 +107,9 @@ void PoolEngine::start_turn() {
         game.choose_shot(game.current, balls, table.pockets, 0, true, kComputerCutLimit);
     selected_ball = choice.first;
     selected_pocket = choice.second;
+    // A decided game played on until the table is cleared leaves nothing
+    // to strike at.
+    if (!selected_ball_object() || !selected_pocket_object()) return;
     align_shot(false);
   }
   // A glide just queued has not started yet: the stroke waits for its end

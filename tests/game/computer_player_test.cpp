@@ -208,6 +208,9 @@ TEST_F(ComputerPlayer, InADecidedGameEveryBallOnTheTableIsACandidate) {
       ASSERT_TRUE(ball == 9 || ball == 12) << "ball " << ball << " after " << shots << " shots";
     }
   }
+  // Played on until the table is cleared: nothing to aim at.
+  for (int b = 9; b <= 15; ++b) rules.players[0].pocketed.push_back(b);
+  EXPECT_EQ(choose(layout({{0, {-0.5f, 0, 0}}})), ShotChoice(-1, -1));
 }
 
 TEST_F(ComputerPlayer, SuitablePocketsPreferClearShortStraightOnes) {

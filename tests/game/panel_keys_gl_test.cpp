@@ -535,14 +535,17 @@ TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched)
   // wins, and the eight is gone. The other seat has dropped the 1 before.
   // After "No" the winner plays on: its suggestion or its own choice is a
   // ball on the table, and so is what the arrows choose. Then it scratches,
-  // and the board names it.
+  // and the board names it. With the solids dropped too, nothing is left on
+  // the table to aim at, and the computer strikes at nothing.
   const struct {
     const char* what;
     int humans, computers, winner;
+    bool cleared;
     const char* scratched;
   } cases[] = {
-      {"two humans, Player 2 won", 2, 0, 1, "Player 2 scratched!"},
-      {"the computer won", 1, 1, 1, "Computer scratched!"},
+      {"two humans, Player 2 won", 2, 0, 1, false, "Player 2 scratched!"},
+      {"the computer won", 1, 1, 1, false, "Computer scratched!"},
+      {"the computer won and the table is cleared", 1, 1, 1, true, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -555,7 +558,7 @@ TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched)
       engine.balls[static_cast<std::size_t>(b)].enable_update(false);
       engine.balls[static_cast<std::size_t>(b)].position = engine.table.pockets[3].position;
     };
-    put_away(1 - c.winner, 1);
+    for (int b = 1; b <= (c.cleared ? 7 : 1); ++b) put_away(1 - c.winner, b);
     for (int b = 9; b <= 15; ++b) put_away(c.winner, b);
     engine.selected_ball = engine.selected_pocket = -1;  // as a stroke leaves them
     shot_ends(2, true, {8});
@@ -570,6 +573,12 @@ TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched)
     key(kEsc);  // "No"
     frame();
     ASSERT_EQ(open_menus(), std::vector<std::string>{});
+    if (c.cleared) {
+      EXPECT_FALSE(run_until([&] { return game.shot_in_progress; }, 10.0))
+          << "struck at ball " << engine.selected_ball;
+      EXPECT_EQ(engine.selected_ball_object(), nullptr);
+      continue;
+    }
 
     int aimed = -1;
     if (game.current_player().computer) {
