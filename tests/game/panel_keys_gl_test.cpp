@@ -536,7 +536,7 @@ TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched)
   // After "No" the winner plays on: its suggestion or its own choice is a
   // ball on the table, and so is what the arrows choose. Then it scratches,
   // and the board names it. With the solids dropped too, nothing is left on
-  // the table to aim at, and the computer strikes at nothing.
+  // the table to aim at: nothing is suggested or chosen, and nobody strikes.
   const struct {
     const char* what;
     int humans, computers, winner;
@@ -545,6 +545,7 @@ TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched)
   } cases[] = {
       {"two humans, Player 2 won", 2, 0, 1, false, "Player 2 scratched!"},
       {"the computer won", 1, 1, 1, false, "Computer scratched!"},
+      {"two humans, Player 2 won and the table is cleared", 2, 0, 1, true, nullptr},
       {"the computer won and the table is cleared", 1, 1, 1, true, nullptr},
   };
   for (const auto& c : cases) {
@@ -574,9 +575,18 @@ TEST_F(PanelKeys, ADecidedGamePlayedOnAimsAtBallsOnTheTableAndNamesWhoScratched)
     frame();
     ASSERT_EQ(open_menus(), std::vector<std::string>{});
     if (c.cleared) {
+      EXPECT_EQ(engine.selected_ball_object(), nullptr);
+      if (!game.current_player().computer) {
+        for (const int k : {kRight, 100, 101, kDown}) arrow(k);
+        EXPECT_EQ(engine.selected_ball_object(), nullptr);
+        for (int k = 0; k < 3; ++k) {
+          key(kEnter);
+          frame();
+        }
+        EXPECT_EQ(step(), "Choose ball");
+      }
       EXPECT_FALSE(run_until([&] { return game.shot_in_progress; }, 10.0))
           << "struck at ball " << engine.selected_ball;
-      EXPECT_EQ(engine.selected_ball_object(), nullptr);
       continue;
     }
 
