@@ -60,6 +60,10 @@ inline float norm(const float* a) {
 inline float norm(const Vec3& a) {
   return norm(a.data());
 }
+// Whether every component is finite.
+inline bool finite(const Vec3& v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
 // v times the inverse of its length, or v itself when its squared length or
 // that inverse is exactly 1 (so unit vectors pass bit for bit). A zero vector
 // gives infinities or NaN; callers that may meet one test first.

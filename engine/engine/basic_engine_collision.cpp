@@ -7,12 +7,6 @@
 #include "core/vector_math.h"
 #include "engine/basic_engine.h"
 
-namespace {
-bool finite(const Vec3& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-}  // namespace
-
 void BasicEngine::elastic_collision(PhysObj& a_in, PhysObj& b_in, float, bool check, float) {
   PhysObj* a = &a_in;
   PhysObj* b = &b_in;

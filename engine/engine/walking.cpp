@@ -9,10 +9,6 @@
 
 namespace {
 
-bool finite(const Vec3& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 // The rotation m with m^T a = b (rows of a rotation are its frame's axes):
 // turning a frame a in its own axes by m (CoordinateSystem::rotate_local)
 // gives b. m = a b^T.

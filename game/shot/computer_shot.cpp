@@ -45,10 +45,6 @@ void erase_all(EventQueue& queue, const char* name) {
   while (queue.contains(name)) queue.erase(name);
 }
 
-bool finite(const Vec3& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 }  // namespace
 
 bool PoolEngine::cue_animation_running() const {

@@ -64,13 +64,9 @@ void bounce_off_wall(Ball& ball, int axis) {
 
 namespace {
 
-bool finite(const Vec3& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-// The two balls' touching distance, the radii summed in double.
+// The two balls' touching distance.
 float reach(const Ball& a, const Ball& b) {
-  return static_cast<float>(double(a.radius) + double(b.radius));
+  return static_cast<float>(a.radius + b.radius);
 }
 
 // Exchanges the components of the velocities along the unit normal n (from

@@ -16,10 +16,6 @@ struct Ball : PhysObj {
   bool ValidPoint(const float*) const override { return true; }
 };
 
-bool finite(const Vec3& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 Vec3 momentum(const Ball& a, const Ball& b) {
   return a.velocity * static_cast<float>(a.mass) + b.velocity * static_cast<float>(b.mass);
 }

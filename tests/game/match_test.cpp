@@ -20,10 +20,6 @@ constexpr double kFrame = 1.0 / 30.0;
 // A game takes about 10 to 35 shots.
 constexpr int kShotCap = 400;
 
-bool finite(const Vec3& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 bool dropped(const std::deque<ShotEvent>& events, int ball) {
   return std::any_of(events.begin(), events.end(), [ball](const ShotEvent& e) {
     return e.first == kPocketed && e.second == ball;

@@ -27,10 +27,6 @@ void expect_vec(const Vec3& actual, const Vec3& expected, float tolerance = 1e-6
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
 }
 
-bool finite(const Vec3& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 // The energy of the balls in play.
 double energy_in_play(const std::vector<Ball>& balls) {
   double e = 0.0;
