@@ -80,6 +80,8 @@ class PoolEngine : public BasicEngine {
   // kMaxSubSteps of them.
   static constexpr double kSubStepTravel = 0.5;
   static constexpr unsigned int kMaxSubSteps = 64;
+  // Sweeps of one frame of contacts over the pairs pressed into each other.
+  static constexpr int kPartingSweeps = 8;
   // The shot wizard's steps, in order.
   static constexpr std::array<const char*, 4> kWizardSteps{"Ball in hand", "Choose ball",
                                                            "Choose pocket", "Shoot"};
@@ -154,9 +156,15 @@ class PoolEngine : public BasicEngine {
   // exchanged along the line of centres there), traced along the path the
   // pair took when a contact or a wall of this frame has already changed a
   // velocity; a pair already reaching into each other as that step began
-  // (or at a shot's first frame) parts along its line of centres, b set
-  // back no further than their approach carries it in the frame's step.
+  // (or at a shot's first frame) exchanges those velocities only while it
+  // closes. Then every pair still reaching into each other is parted to
+  // touching (part_pressed_balls).
   void handle_collisions();
+  // Sweeps over the pairs in play, at most kPartingSweeps of them, each
+  // pair reaching into each other pushed apart along its line of centres to
+  // touching (ball_physics::part_pair); a cluster settles within the
+  // sweeps, or over the next frames of contacts.
+  void part_pressed_balls();
   // Drag, spin force and spin damping of every ball in play; nothing
   // without rules or shot.
   void apply_ball_forces();
@@ -814,8 +822,6 @@ class PoolEngine : public BasicEngine {
   // started at step_start_shot_ began.
   std::vector<Vec3> step_start_;
   double step_start_shot_ = -1.0;
-  // The integration step of the current frame's parts (0 before the first).
-  double step_ = 0.0;
   // The balls whose velocity a wall or a contact of the current frame of
   // contacts has changed.
   std::vector<unsigned char> knocked_;

@@ -110,7 +110,7 @@ void PoolEngine::ball_sunk(int i, int k) {
   // A human who gets ball in hand finds the cue ball on a free spot at once,
   // on the table and so in play: the balls still rolling meet it there. A
   // computer's turn places it.
-  if (!rules->previous_player().computer) {
+  if (!rules->ball_in_hand_player().computer) {
     ball.position = random_ball_position(ball.radius);
     ball.stop();
     ball.enable_update(true);

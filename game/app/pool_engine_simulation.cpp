@@ -31,7 +31,6 @@ void PoolEngine::simulation_step(double dt) {
   // two balls never pass into or through each other between two tests.
   const unsigned int parts = sub_steps(dt * steps);
   const double part = dt / parts;
-  step_ = part * steps;
   for (unsigned int s = 0; s < parts; ++s) {
     handle_collisions();
     step_start_.resize(balls.size());
@@ -163,8 +162,8 @@ void PoolEngine::handle_collisions() {
         // Already reaching into each other as the step began: tracing b
         // back along its present relative velocity to a first contact long
         // past could set it down up to a whole contact distance away,
-        // across its neighbours.
-        ball_physics::resolve_pressed_contact(a, b, static_cast<float>(step_));
+        // across its neighbours. The pair is parted below.
+        ball_physics::resolve_pressed_contact(a, b);
       } else if (!knocked_[i] && !knocked_[j]) {
         elastic_collision(a, b, static_cast<float>(0.5 * (a.mass + b.mass)), false, 0.0f);
       } else {
@@ -192,11 +191,28 @@ void PoolEngine::handle_collisions() {
       ++b.contacts;
     }
   }
+  part_pressed_balls();
   // The forces follow the contacts: drag and spin force worked out from the
   // velocities before a bounce or a collision would push a ball back the
   // way it came (a ball stopped dead would creep backwards, a bounced one
   // gain speed off the wall).
   apply_ball_forces();
+}
+
+void PoolEngine::part_pressed_balls() {
+  const int n = static_cast<int>(balls.size());
+  for (int sweep = 0; sweep < kPartingSweeps; ++sweep) {
+    bool parted = false;
+    for (int i = 0; i < n; ++i) {
+      Ball& a = balls[static_cast<std::size_t>(i)];
+      if (!a.enable_update()) continue;
+      for (int j = i + 1; j < n; ++j) {
+        Ball& b = balls[static_cast<std::size_t>(j)];
+        if (b.enable_update() && ball_physics::part_pair(a, b, table.half_extents)) parted = true;
+      }
+    }
+    if (!parted) return;
+  }
 }
 
 void PoolEngine::stop_balls() {

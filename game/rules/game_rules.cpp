@@ -69,6 +69,10 @@ Player& GameRules::previous_player() {
   return players[static_cast<std::size_t>(i)];
 }
 
+Player& GameRules::ball_in_hand_player() {
+  return has_winner() ? current_player() : previous_player();
+}
+
 bool GameRules::has_winner() const {
   return valid_seat(winner);
 }

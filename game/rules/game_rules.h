@@ -76,6 +76,10 @@ class GameRules {
   // The record before the current one in turn order; the default record
   // when there are no players.
   Player& previous_player();
+  // Who gets ball in hand should the cue ball drop in the running shot: the
+  // previous player in a running game (the verdict passes the turn on to
+  // them); in a decided game, where no turn passes, the player at the table.
+  Player& ball_in_hand_player();
   bool has_winner() const;
   int num_computer_players() const;
   // Gives the current player team 1 or 2 and the others theirs; other values

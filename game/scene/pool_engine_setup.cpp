@@ -188,7 +188,14 @@ std::string PoolEngine::ball_model_name(unsigned int level) const {
 int PoolEngine::load_ball_textures() {
   return ball_textures.load(settings(), table.felt,
                             [this](Texture& texture, const std::string& name) {
-                              return load_tex(texture, name, true, {});
+                              const int result = load_tex(texture, name, true, {});
+                              // A picture that does not decode is named by the decoder; one that
+                              // is not there (-1) is named here, and the ball goes without it.
+                              if (result == -1)
+                                std::cerr << "PoolEngine::load_ball_textures(): file '"
+                                          << settings().path_in(settings().textures_folder(), name)
+                                          << "' not found" << std::endl;
+                              return result;
                             });
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/intersections.h"
 
@@ -89,9 +90,8 @@ bool resolve_contact_over_step(Ball& a, Ball& b, const Vec3& a0, const Vec3& b0)
   const Vec3 back = normalized((a.position - a0) - (b.position - b0));
   if (!finite(back)) return false;
   int status = 0;
-  const float t =
-      ray_sphere_intersection(b.position.data(), back.data(), a.position.data(), &status,
-                              reach(a, b));
+  const float t = ray_sphere_intersection(b.position.data(), back.data(), a.position.data(),
+                                          &status, reach(a, b));
   if (status != 0 || !(t > 0.0f)) return false;
   const Vec3 contact = b.position + back * t;
   const Vec3 n = normalized(a.position - contact);
@@ -103,17 +103,66 @@ bool resolve_contact_over_step(Ball& a, Ball& b, const Vec3& a0, const Vec3& b0)
   return false;
 }
 
-bool resolve_pressed_contact(Ball& a, Ball& b, float step) {
+bool resolve_pressed_contact(Ball& a, Ball& b) {
   const Vec3 d = a.position - b.position;
   const float distance = norm(d);
   // Coincident centres leave no line of centres.
   if (!(distance > 0.0f)) return false;
   const Vec3 n = d / distance;
-  const float approach = dot(b.velocity - a.velocity, n);
-  if (!finite(n) || !(approach > 0.0f)) return false;
-  const float back = std::min(approach * step, reach(a, b) - distance);
-  if (back > 0.0f) b.position = b.position - n * back;
+  if (!finite(n)) return false;
   return exchange_along(a, b, n);
+}
+
+namespace {
+
+// How far the ball's centre may go along the unit direction u before it
+// leaves the box where a centre may be: half-extents less the radius.
+float room_along(const Ball& ball, const Vec3& u, const Vec3& half_extents) {
+  float room = std::numeric_limits<float>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    const float h = half_extents[k] - ball.radius;
+    if (u[k] > 0.0f)
+      room = std::min(room, (h - ball.position[k]) / u[k]);
+    else if (u[k] < 0.0f)
+      room = std::min(room, (-h - ball.position[k]) / u[k]);
+  }
+  return std::max(room, 0.0f);
+}
+
+void move_within(Ball& ball, const Vec3& step, const Vec3& half_extents) {
+  for (int k = 0; k < 3; ++k) {
+    const float h = half_extents[k] - ball.radius;
+    const float moved = ball.position[k] + step[k];
+    // Rounding may carry a ball a hair past its wall; it stops there. A
+    // ball already beyond a wall (its bounce comes with its own turn in the
+    // frame of contacts) only moves.
+    const bool crosses = std::abs(moved) > h && std::abs(ball.position[k]) <= h;
+    ball.position[k] = crosses ? std::copysign(h, moved) : moved;
+  }
+}
+
+}  // namespace
+
+bool part_pair(Ball& a, Ball& b, const Vec3& half_extents) {
+  const Vec3 d = a.position - b.position;
+  const float distance = norm(d);
+  const float overlap = reach(a, b) - distance;
+  if (!(overlap > kPartingSlop)) return false;
+  Vec3 n = distance > 0.0f ? d / distance : Vec3{0.0f, 0.0f, 0.0f};
+  if (!(distance > 0.0f) || !finite(n)) {
+    const Vec3 relative = a.velocity - b.velocity;
+    n = dot(relative, relative) > 0.0f ? normalized(relative) : Vec3{1.0f, 0.0f, 0.0f};
+    if (!finite(n)) n = {1.0f, 0.0f, 0.0f};
+  }
+  const float room_a = room_along(a, n, half_extents);
+  const float room_b = room_along(b, n * -1.0f, half_extents);
+  float move_a = std::min(0.5f * overlap, room_a);
+  const float move_b = std::min(overlap - move_a, room_b);
+  move_a = std::min(overlap - move_b, room_a);
+  if (!(move_a > 0.0f) && !(move_b > 0.0f)) return false;
+  if (move_a > 0.0f) move_within(a, n * move_a, half_extents);
+  if (move_b > 0.0f) move_within(b, n * -move_b, half_extents);
+  return true;
 }
 
 double energy(const Ball& ball) {

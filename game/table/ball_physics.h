@@ -42,12 +42,23 @@ void bounce_off_wall(Ball& ball, int axis);
 bool resolve_contact_over_step(Ball& a, Ball& b, const Vec3& a0, const Vec3& b0);
 
 // Two balls that already reached into each other as the last step began:
-// when b approaches a along their line of centres, b goes back along that
-// line as far as that approach carries it in a step of `step` seconds,
-// never more than the overlap, and the components of their velocities
-// along the line are exchanged, so the pair parts without either ball
-// jumping. Nothing (false) otherwise.
-bool resolve_pressed_contact(Ball& a, Ball& b, float step);
+// when b approaches a along their line of centres, the components of their
+// velocities along that line are exchanged. Where they stand is left to
+// part_pair. Nothing (false) otherwise, or for coincident centres.
+bool resolve_pressed_contact(Ball& a, Ball& b);
+
+// A pair reaching into each other by more than kPartingSlop is pushed apart
+// along its line of centres to touching: each ball goes half the overlap,
+// unless a wall of the box of the half-extents stops it, when the other
+// goes the rest. So neither ball moves further than the overlap, each stays
+// where a ball's centre may be (within half-extents less its radius), and
+// the velocities are left as they are: no energy is gained. Coincident
+// centres part along the pair's relative velocity, or along x. Whether a
+// ball moved; false also when both are held by walls.
+bool part_pair(Ball& a, Ball& b, const Vec3& half_extents);
+// The depth below which two balls count as touching, not pressed into each
+// other: a contact resolved in float leaves them a rounding error apart.
+constexpr float kPartingSlop = 1e-5f;
 
 // Linear plus rotational kinetic energy, in double.
 double energy(const Ball& ball);

@@ -29,11 +29,13 @@ constexpr int kShotCap = 400;
 // A shot records its drops and the cue ball's bounces and first touches:
 // a few dozen at most, whatever rests against what for however long.
 constexpr std::size_t kRecordBound = 100;
-// How far two balls may reach into each other beyond what they travel
-// toward each other in a frame: a contact is resolved a part of a frame
-// late, and balls squeezed together on the break may come to rest a few
-// millimetres into each other. A ball put onto another reaches much deeper.
+// How far two balls may reach into each other during a shot beyond what
+// they travel toward each other in a frame: a contact is resolved a part of
+// a frame late. A ball put onto another reaches much deeper.
 constexpr float kOverlap = 0.01f;
+// Between shots, with every ball at rest, pairs pressed into each other have
+// been parted to touching.
+constexpr float kRestOverlap = 0.0001f;
 // Games in one test, one after the other, each on an engine of its own.
 constexpr int kGamesPerTest = 8;
 
@@ -143,7 +145,11 @@ class ComputerGames : public datagen_test::DataFolderTest {
     const bool between_shots = !before.shot && !engine().rules->shot_in_progress;
     const std::size_t n = engine().balls.size();
     std::vector<char> stays(n);
-    for (std::size_t i = 0; i < n; ++i) stays[i] = in_play_throughout(before, i);
+    bool at_rest = between_shots;
+    for (std::size_t i = 0; i < n; ++i) {
+      stays[i] = in_play_throughout(before, i);
+      if (on_table(i) && !zero(engine().balls[i].velocity)) at_rest = false;
+    }
     for (std::size_t i = 0; i < n; ++i) {
       const Ball& a = engine().balls[i];
       if (!on_table(i)) continue;
@@ -157,7 +163,13 @@ class ComputerGames : public datagen_test::DataFolderTest {
         const Ball& b = engine().balls[j];
         const float contact = a.radius + b.radius;
         const float overlap = contact - norm(a.position - b.position);
-        const float allowed = kOverlap + 2.0f * norm(a.velocity - b.velocity) * float(kFrame);
+        const float allowed = at_rest
+                                  ? kRestOverlap
+                                  : kOverlap + 2.0f * norm(a.velocity - b.velocity) * float(kFrame);
+        if (at_rest)
+          deepest_at_rest_ = std::max(deepest_at_rest_, overlap);
+        else
+          deepest_moving_ = std::max(deepest_moving_, overlap);
         if (overlap > allowed)
           ADD_FAILURE() << at << ": balls " << i << " and " << j << " " << overlap
                         << " m into each other";
@@ -206,6 +218,10 @@ class ComputerGames : public datagen_test::DataFolderTest {
   }
 
   std::unique_ptr<Table> table_;
+  // The deepest two balls on the table reached into each other after a
+  // frame with every ball at rest between shots, for a hunt's summary.
+  float deepest_at_rest_ = 0.0f;
+  float deepest_moving_ = 0.0f;
 };
 
 // The games of one test: COMPUTER_GAMES="<first seed> <count>" plays those
@@ -227,8 +243,12 @@ TEST_P(ComputerGamesUnderASeed, NoEarlyStrokeNoCreepingOverlappingOrGhostBallsAn
   std::ostringstream chatter;
   std::streambuf* old = std::cout.rdbuf(chatter.rdbuf());
   const auto [first, count] = seed_range(GetParam(), kGamesPerTest);
-  for (int k = 0; k < count && !HasFailure(); ++k) play(first + static_cast<std::uint64_t>(k));
+  int played = 0;
+  for (; played < count && !HasFailure(); ++played)
+    play(first + static_cast<std::uint64_t>(played));
   std::cout.rdbuf(old);
+  std::cerr << played << " games from seed " << first << ", deepest overlap at rest "
+            << deepest_at_rest_ << " m, moving " << deepest_moving_ << " m\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ComputerGamesUnderASeed,

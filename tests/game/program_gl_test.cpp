@@ -438,20 +438,30 @@ TEST_F(GameProgram, AStoredFullScreenTheDisplayCannotGiveOpensAWindowAndIsKept) 
   EXPECT_EQ(video["fullscreen"].str(), "1");
 }
 
-TEST_F(GameProgram, AMissingBallModelIsNamedOnceByWhereItWasLookedFor) {
+TEST_F(GameProgram, AMissingBallModelOrPictureIsNamedOnceByWhereItWasLookedFor) {
   FolderCopy data(root());
   const std::string missing = data.path() + "/models/icosphere/icosphere-03.obj";
+  const std::string picture = data.path() + "/textures/Ball8.png";
   ASSERT_TRUE(fs::remove(missing));
+  ASSERT_TRUE(fs::remove(picture));
   ChildProcess game({TALVORIN_PROGRAM}, environment({{"TALVORIN_ROOT", data.path()}}));
   const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
   ASSERT_NE(window, 0u) << game.err();
-  // The balls and the pockets are built before the first frame.
-  ASSERT_TRUE(wait_for_err(game, "not found", kStartSeconds)) << game.err();
+  // The balls, their pictures and the pockets are set up before the first
+  // frame.
+  ASSERT_TRUE(wait_for_err(game, "build_ball_renderer", kStartSeconds)) << game.err();
+  ASSERT_TRUE(wait_for_err(game, "load_ball_textures", kStartSeconds)) << game.err();
   const std::optional<int> code = close_window(game, window);
   ASSERT_TRUE(code) << game.err();
   EXPECT_EQ(*code, 0) << game.err();
-  EXPECT_EQ(program_output::lines_with(game.err(), {"not found"}),
-            "PoolEngine::build_ball_renderer(): file '" + missing + "' not found\n");
+  const std::string named = program_output::lines_with(game.err(), {"not found"});
+  EXPECT_EQ(count_of(named, "\n"), 2u) << named;
+  EXPECT_EQ(
+      count_of(named, "PoolEngine::build_ball_renderer(): file '" + missing + "' not found\n"), 1u)
+      << named;
+  EXPECT_EQ(count_of(named, "PoolEngine::load_ball_textures(): file '" + picture + "' not found\n"),
+            1u)
+      << named;
 }
 
 TEST_F(GameProgram, ADataFolderThatLacksWhatTheGameNeedsIsNamedBeforeAnyWindow) {

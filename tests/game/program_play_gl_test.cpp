@@ -26,6 +26,7 @@
 
 #include "datagen/data_folder.h"
 #include "game/program_output.h"
+#include "game/screen_panels.h"
 #include "support/child_process.h"
 #include "support/data_root.h"
 #include "support/gl/own_display.h"
@@ -35,6 +36,8 @@
 
 namespace {
 
+using screen_panels::Panel;
+using screen_panels::selected_panel;
 using testing_support::ChildProcess;
 using testing_support::Image;
 using Clock = std::chrono::steady_clock;
@@ -68,120 +71,6 @@ bool felt(std::uint32_t p) {
             b = testing_support::blue(p);
   return g >= 50 && g >= r + 30 && g >= b + 20;
 }
-// The pure green of a dialog's selected item (brighter in the engine's
-// selected dialog; the felt always has some red and blue), and the light
-// neutral grey of a key picture's cap.
-bool selected_green(std::uint32_t p) {
-  return testing_support::green(p) >= 120 && testing_support::red(p) <= 30 &&
-         testing_support::blue(p) <= 30;
-}
-bool key_cap(std::uint32_t p) {
-  const int r = testing_support::red(p), g = testing_support::green(p),
-            b = testing_support::blue(p);
-  return std::min({r, g, b}) >= 180 && std::max({r, g, b}) - std::min({r, g, b}) <= 25;
-}
-
-// The selected item of the dialog that takes the keys: where its green
-// text is, and whether the Enter key's picture stands just right of it,
-// level with it.
-struct Panel {
-  testing_support::Box box;
-  int green = 0;
-  bool key_picture = false;
-  bool one() const { return green >= 30; }
-  int centre_x() const { return (box.x0 + box.x1) / 2; }
-  int centre_y() const { return (box.y0 + box.y1) / 2; }
-  // Another panel, or this one moved or resized: what a key that moves the
-  // selection, opens a menu or goes to another step shows.
-  bool differs_from(const Panel& before) const {
-    if (!before.one()) return true;
-    return std::abs(centre_x() - before.centre_x()) + std::abs(centre_y() - before.centre_y()) >
-               20 ||
-           std::abs(box.width() - before.box.width()) > 10 ||
-           std::abs(box.height() - before.box.height()) > 6;
-  }
-};
-
-int count(const testing_support::Image& image, bool (*test)(std::uint32_t)) {
-  return static_cast<int>(std::count_if(image.pixels.begin(), image.pixels.end(), test));
-}
-
-// The boxes of the separate patches of pixels for which the test holds:
-// the rows that hold such pixels make bands (a gap of more than four rows
-// ends one), and within a band the columns that hold them make runs (a gap
-// wider than the band is high ends one; the space between words is
-// narrower), so that one item's text is one box.
-std::vector<testing_support::Box> patches(const Image& image, bool (*test)(std::uint32_t)) {
-  std::vector<testing_support::Box> boxes;
-  const auto row_holds = [&](int y) {
-    for (int x = 0; x < image.width; ++x)
-      if (test(image.at(x, y))) return true;
-    return false;
-  };
-  for (int y = 0; y < image.height;) {
-    if (!row_holds(y)) {
-      ++y;
-      continue;
-    }
-    int end = y;
-    for (int gap = 0, row = y + 1; row < image.height && gap <= 4; ++row) {
-      if (row_holds(row)) {
-        end = row;
-        gap = 0;
-      } else {
-        ++gap;
-      }
-    }
-    const int band_height = end - y + 1;
-    testing_support::Box run;
-    for (int x = 0; x < image.width; ++x) {
-      int top = -1, bottom = -1;
-      for (int row = y; row <= end; ++row)
-        if (test(image.at(x, row))) {
-          if (top < 0) top = row;
-          bottom = row;
-        }
-      if (top < 0) {
-        if (!run.empty() && x - run.x1 > band_height) {
-          boxes.push_back(run);
-          run = {};
-        }
-        continue;
-      }
-      if (run.empty()) run = {x, top, x, bottom};
-      run.x1 = x;
-      run.y0 = std::min(run.y0, top);
-      run.y1 = std::max(run.y1, bottom);
-    }
-    if (!run.empty()) boxes.push_back(run);
-    y = end + 1;
-  }
-  return boxes;
-}
-
-// Of the green item texts on the screen (a wizard's step stays lit behind
-// an open menu), the one with the Enter key's picture beside it, within a
-// dialog's size however far the dialog stands; none when no text, or more
-// than one, has the picture.
-Panel selected_panel(const testing_support::Image& image) {
-  Panel found;
-  int with_picture = 0;
-  for (const testing_support::Box& box : patches(image, selected_green)) {
-    if (box.width() > image.width * 2 / 5 || box.height() > image.height / 8) continue;
-    Panel panel;
-    panel.box = box;
-    panel.green = count(image.crop(box.x0, box.y0, box.width(), box.height()), selected_green);
-    const testing_support::Image right =
-        image.crop(box.x1 + 1, box.y0, 3 * box.height(), box.height());
-    panel.key_picture = count(right, key_cap) >= 8;
-    if (panel.one() && panel.key_picture) {
-      found = panel;
-      ++with_picture;
-    }
-  }
-  return with_picture == 1 ? found : Panel{};
-}
-
 // How many lines of the text start with the prefix.
 int count_lines(const std::string& text, const std::string& prefix) {
   int n = 0;

@@ -67,6 +67,15 @@ class Harness {
     engine.shot_speed = norm(v);
   }
 
+  // The cue ball 6 cm short of the pocket, struck into it: where it stood.
+  Vec3 strike_into(int pocket, const Vec3& w = {0, 0, 0}) {
+    const Vec3& mouth = engine.table.pockets[static_cast<std::size_t>(pocket)].position;
+    const Vec3 at = mouth - normalized(mouth) * 0.06f;
+    engine.balls[0].position = at;
+    strike(normalized(mouth) * 0.7f, w);
+    return at;
+  }
+
   void frame(double dt = kFrame) {
     now += dt;
     engine.gametime_queue().update(now, -1);
@@ -278,9 +287,7 @@ TEST_F(Simulation, AScratchStopsTheCueBallAtThePocketAndGivesBallInHand) {
   place({{0, {0, 0, 0}}, {1, {0.3f, 0, 0}}});
   const Pocket& pocket = engine.table.pockets[2];
   Ball& cue = engine.balls[0];
-  const Vec3 at = pocket.position - normalized(pocket.position) * 0.06f;
-  cue.position = at;
-  strike(normalized(pocket.position) * 0.7f);
+  const Vec3 at = strike_into(2);
   engine.ball_sunk(0, 2);  // the breaker is a computer: the cue ball stays
   EXPECT_FALSE(cue.enable_update());
   expect_vec(cue.velocity, {0, 0, 0});
@@ -298,10 +305,8 @@ TEST_F(Simulation, AScratchStopsTheCueBallAtThePocketAndGivesBallInHand) {
 TEST_F(Simulation, AHumanOpponentFindsTheCueBallOnAFreeSpotAtOnce) {
   engine.eight_ball.init_players(2, 0);
   place({{0, {0, 0, 0}}, {1, {0.3f, 0, 0}}, {2, {-0.3f, 0.1f, 0.2f}}});
-  const Pocket& pocket = engine.table.pockets[7];
   Ball& cue = engine.balls[0];
-  cue.position = pocket.position - normalized(pocket.position) * 0.06f;
-  strike(normalized(pocket.position) * 0.7f, {1, 2, 3});
+  strike_into(7, {1, 2, 3});
   engine.ball_sunk(0, 7);
   EXPECT_TRUE(cue.enable_update());  // on the table, in play
   expect_vec(cue.velocity, {0, 0, 0});
@@ -309,6 +314,38 @@ TEST_F(Simulation, AHumanOpponentFindsTheCueBallOnAFreeSpotAtOnce) {
   for (const Pocket& p : engine.table.pockets) EXPECT_GE(norm(cue.position - p.position), p.radius);
   for (int a = 0; a < 3; ++a)
     EXPECT_LE(std::abs(cue.position[a]), engine.table.half_extents[a] - kR) << a;
+}
+
+TEST_F(Simulation, TheCueBallIsOnAFreeSpotAtOnceWhenAHumanGetsBallInHand) {
+  // A human against the computer (seat 0 the human, seat 1 the computer).
+  // In a running game the shooter's opponent gets ball in hand; in a game
+  // already decided, played on after "No", the player at the table keeps
+  // it.
+  const struct {
+    const char* name;
+    int at_table, winner;
+    bool placed;
+  } cases[] = {
+      {"running game, the computer shoots", 1, -1, true},
+      {"running game, the human shoots", 0, -1, false},
+      {"decided game, the human at the table", 0, 1, true},
+      {"decided game, the computer at the table", 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.eight_ball.init_players(2, 1);
+    place({{0, {0, 0, 0}}, {1, {0.3f, 0, 0}}});
+    const Ball& cue = engine.balls[0];
+    const Vec3 at = strike_into(5);
+    engine.rules->current = c.at_table;
+    engine.rules->winner = c.winner;
+    engine.ball_sunk(0, 5);
+    EXPECT_EQ(cue.enable_update(), c.placed);
+    EXPECT_EQ(cue.position != at, c.placed);
+    if (!c.placed) continue;
+    for (const Pocket& p : engine.table.pockets)
+      EXPECT_GE(norm(cue.position - p.position), p.radius);
+  }
 }
 
 TEST_F(Simulation, FreeSpotsKeepClearOfBallsPocketsAndWalls) {
@@ -358,7 +395,8 @@ TEST_F(Simulation, TouchingBallsCollideOnceAFrameAndOnlyTheCueBallsContactsCount
 }
 
 TEST_F(Simulation, BallsRestingAgainstEachOtherAreRecordedAndHeardOnceUntilTheyPart) {
-  place({{0, {0, 0, 0}}, {1, {2 * kR - 0.0005f, 0, 0}}});
+  // Touching within a rounding error, which no parting pushes apart.
+  place({{0, {0, 0, 0}}, {1, {2 * kR - 0.5f * ball_physics::kPartingSlop, 0, 0}}});
   strike({0, 0, 0});  // a shot that never ends, its cue ball at rest
   const std::deque<ShotEvent> once{{kBallContact, 1}};
   run(1.0);
@@ -377,34 +415,84 @@ TEST_F(Simulation, BallsRestingAgainstEachOtherAreRecordedAndHeardOnceUntilTheyP
   EXPECT_EQ(listener_updates, 2);
 }
 
-TEST_F(Simulation, BallsPressedIntoEachOtherPartWithoutAJump) {
-  // Two slow balls 5 mm into each other, as a squeeze on the break or in a
-  // cluster leaves them, drifting nearly along each other's surface: a
-  // frame carries neither a millimetre, so no contact may set one down
-  // centimetres away (across the balls beside it), whichever of the two
-  // it moves.
+TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
+  // Balls left reaching into each other, as a squeeze on the break or in a
+  // cluster leaves them, at rest or slow, closing or not: within a few
+  // frames every pair touches or stands apart and no touching pair closes.
+  // No frame carries a ball further than it travels plus the deepest
+  // overlap among the balls pressed together (no jump across its
+  // neighbours), no energy is gained and every ball stays inside the box.
+  const Vec3 x{1.0f, 0.0f, 0.0f};
+  const Vec3 oblique = normalized(Vec3{0.4f, -0.7f, 0.6f});
   const Vec3 drift = normalized(Vec3{-0.2f, 1.0f, 0.0f}) * 0.01f;
+  const float wall = engine.table.half_extents[0] - kR;
+  const auto in = [](float overlap) { return 2 * kR - overlap; };
   struct Case {
     const char* name;
-    Vec3 v1, v2;
+    std::map<int, Vec3> at, v;
   };
-  for (const Case& c : {Case{"the outer ball drifts", {0, 0, 0}, drift},
-                        Case{"the inner ball drifts", drift * -1.0f, {0, 0, 0}},
-                        Case{"both drift", drift * -0.5f, drift * 0.5f}}) {
+  const Case cases[] = {
+      {"at rest, 1 mm", {{1, {0, 0, 0}}, {2, x * in(0.001f)}}, {}},
+      {"at rest, 4 mm, oblique",
+       {{1, {0.1f, 0.05f, 0}}, {2, Vec3{0.1f, 0.05f, 0} + oblique * in(0.004f)}},
+       {}},
+      {"at rest, 10 mm", {{1, {0, 0, 0}}, {2, x * in(0.01f)}}, {}},
+      {"pressed between two others",
+       {{1, x * -in(0.005f)}, {2, {0, 0, 0}}, {3, x * in(0.007f)}},
+       {}},
+      {"pressed against a wall", {{1, x * wall}, {2, x * (wall - in(0.006f))}}, {}},
+      {"moving slowly apart",
+       {{1, {0, 0, 0}}, {2, x * in(0.008f)}},
+       {{1, x * -0.01f}, {2, x * 0.01f}}},
+      {"the outer ball drifts", {{1, {0, 0, 0}}, {2, x * in(0.005f)}}, {{2, drift}}},
+      {"the inner ball drifts", {{1, {0, 0, 0}}, {2, x * in(0.005f)}}, {{1, drift * -1.0f}}},
+      {"both drift",
+       {{1, {0, 0, 0}}, {2, x * in(0.005f)}},
+       {{1, drift * -0.5f}, {2, drift * 0.5f}}},
+  };
+  const Vec3& h = engine.table.half_extents;
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Vec3 p1{0, 0, 0};
-    const Vec3 p2{2 * kR - 0.005f, 0, 0};
-    place({{0, {-0.5f, 0, 0}}, {1, p1}, {2, p2}});
+    std::map<int, Vec3> at = c.at;
+    at[0] = {-0.6f, 0.1f, 0.0f};
+    place(at);
     strike({0, 0, 0});
-    Ball& b1 = engine.balls[1];
-    Ball& b2 = engine.balls[2];
-    b1.velocity = c.v1;
-    b2.velocity = c.v2;
-    frame();
-    EXPECT_LT(norm(b1.position - p1), 0.001f);
-    EXPECT_LT(norm(b2.position - p2), 0.001f);
-    // The contact still acts: the two move apart.
-    EXPECT_GT(dot(b2.velocity - b1.velocity, b2.position - b1.position), 0.0f);
+    for (const auto& [i, v] : c.v) engine.balls[i].velocity = v;
+    const auto overlap = [this](int i, int j) {
+      return 2 * kR - norm(engine.balls[i].position - engine.balls[j].position);
+    };
+    float deepest = 0.0f;
+    for (const auto& [i, p] : at)
+      for (const auto& [j, q] : at)
+        if (i != j) deepest = std::max(deepest, overlap(i, j));
+    double e = energy_in_play(engine.balls);
+    for (int f = 0; f < 3; ++f) {
+      std::map<int, std::pair<Vec3, Vec3>> before;
+      for (const auto& [i, p] : at)
+        before[i] = {engine.balls[i].position, engine.balls[i].velocity};
+      frame();
+      for (const auto& [i, was] : before) {
+        const Ball& b = engine.balls[i];
+        const float travel = std::max(norm(was.second), norm(b.velocity)) * float(kFrame);
+        EXPECT_LE(norm(b.position - was.first), travel + deepest + 1e-6f)
+            << "ball " << i << ", frame " << f;
+        for (int k = 0; k < 3; ++k)
+          EXPECT_LE(std::abs(b.position[k]), h[k] - kR) << "ball " << i << ", frame " << f;
+      }
+      const double now = energy_in_play(engine.balls);
+      EXPECT_LE(now, e) << "frame " << f;
+      e = now;
+    }
+    for (const auto& [i, p] : at)
+      for (const auto& [j, q] : at) {
+        if (j <= i) continue;
+        EXPECT_LE(overlap(i, j), ball_physics::kPartingSlop) << "balls " << i << " and " << j;
+        const Ball &a = engine.balls[i], &b = engine.balls[j];
+        if (overlap(i, j) > -1e-4f) {
+          EXPECT_GE(dot(b.velocity - a.velocity, b.position - a.position), 0.0f)
+              << "balls " << i << " and " << j << " close";
+        }
+      }
   }
 }
 
@@ -512,8 +600,9 @@ TEST_F(Simulation, PairsReachingIntoEachOtherPartWithoutAJump) {
   // Slow pairs 1 to 8 mm into each other, as squeezes on the break and in
   // clusters leave them, in any direction and with any velocities, at the
   // shot's first frame or later on: no frame moves a ball further than it
-  // travels plus the overlap, and from the first frame on the pair moves
-  // apart and reaches no deeper. Each shot follows one whose last step was
+  // travels plus the overlap, and from the first frame on the pair reaches
+  // no further into each other than it closes in a frame (a contact is met
+  // once the pair has touched). Each shot follows one whose last step was
   // the longest there is, which the new shot has not taken.
   pcg32 random(2024);
   const auto uniform = [&random](float a, float b) {
@@ -544,16 +633,17 @@ TEST_F(Simulation, PairsReachingIntoEachOtherPartWithoutAJump) {
       const float reach = 2 * kR - norm(q1 - q2);
       frame();
       const float dt = float(kFrame);
-      const float allowed = std::max(reach, 0.0f) + 1e-6f;
+      // How far the pair comes together in a frame: a pair that meets
+      // again after it parted goes back along that path to where it first
+      // touched.
+      const float closing = std::max(norm(u2 - u1), norm(b2.velocity - b1.velocity)) * dt;
+      const float allowed = std::max(reach, closing) + 1e-6f;
       EXPECT_LE(norm(b1.position - q1), std::max(norm(u1), norm(b1.velocity)) * dt + allowed)
           << "ball 1, frame " << f;
       EXPECT_LE(norm(b2.position - q2), std::max(norm(u2), norm(b2.velocity)) * dt + allowed)
           << "ball 2, frame " << f;
-      const Vec3 d = b2.position - b1.position;
-      if (2 * kR - norm(d) > 0.0f) {
-        EXPECT_GE(dot(b2.velocity - b1.velocity, d), 0.0f) << "closing, frame " << f;
-        EXPECT_LE(2 * kR - norm(d), reach + 1e-6f) << "deeper, frame " << f;
-      }
+      EXPECT_LE(2 * kR - norm(b2.position - b1.position), closing + ball_physics::kPartingSlop)
+          << "into each other, frame " << f;
     }
   }
 }

@@ -1,0 +1,228 @@
+// Reading the program's screen for the selected item of the dialog that
+// takes the keys: a green item text with the Enter key's picture beside it.
+// A step's panel stays lit behind an open menu, and balls, the cue and the
+// room's lights lie anywhere beside a text, so the picture is told by its
+// shape (a key cap: a light grey rectangle with the letters "ENTER" in it)
+// and not by light pixels alone.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "support/gl/screenshot.h"
+
+namespace screen_panels {
+
+using testing_support::Box;
+using testing_support::Image;
+
+// The pure green of a dialog's selected item (brighter in the engine's
+// selected dialog; the felt always has some red and blue), and the light
+// neutral grey of a key picture's cap.
+inline bool selected_green(std::uint32_t p) {
+  return testing_support::green(p) >= 120 && testing_support::red(p) <= 30 &&
+         testing_support::blue(p) <= 30;
+}
+inline bool key_cap(std::uint32_t p) {
+  const int r = testing_support::red(p), g = testing_support::green(p),
+            b = testing_support::blue(p);
+  return std::min({r, g, b}) >= 180 && std::max({r, g, b}) - std::min({r, g, b}) <= 25;
+}
+
+inline int count(const Image& image, bool (*test)(std::uint32_t)) {
+  return static_cast<int>(std::count_if(image.pixels.begin(), image.pixels.end(), test));
+}
+
+// The selected item of the dialog that takes the keys: where its green
+// text is, and whether the Enter key's picture stands just right of it,
+// level with it.
+struct Panel {
+  Box box;
+  int green = 0;
+  bool key_picture = false;
+  bool one() const { return green >= 30; }
+  int centre_x() const { return (box.x0 + box.x1) / 2; }
+  int centre_y() const { return (box.y0 + box.y1) / 2; }
+  // Another panel, or this one moved or resized: what a key that moves the
+  // selection, opens a menu or goes to another step shows.
+  bool differs_from(const Panel& before) const {
+    if (!before.one()) return true;
+    return std::abs(centre_x() - before.centre_x()) + std::abs(centre_y() - before.centre_y()) >
+               20 ||
+           std::abs(box.width() - before.box.width()) > 10 ||
+           std::abs(box.height() - before.box.height()) > 6;
+  }
+};
+
+// The boxes of the separate patches of pixels for which the test holds:
+// the rows that hold such pixels make bands (a gap of more than four rows
+// ends one), and within a band the columns that hold them make runs (a gap
+// wider than the band is high ends one; the space between words is
+// narrower), so that one item's text is one box.
+inline std::vector<Box> patches(const Image& image, bool (*test)(std::uint32_t)) {
+  std::vector<Box> boxes;
+  const auto row_holds = [&](int y) {
+    for (int x = 0; x < image.width; ++x)
+      if (test(image.at(x, y))) return true;
+    return false;
+  };
+  for (int y = 0; y < image.height;) {
+    if (!row_holds(y)) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    for (int gap = 0, row = y + 1; row < image.height && gap <= 4; ++row) {
+      if (row_holds(row)) {
+        end = row;
+        gap = 0;
+      } else {
+        ++gap;
+      }
+    }
+    const int band_height = end - y + 1;
+    Box run;
+    for (int x = 0; x < image.width; ++x) {
+      int top = -1, bottom = -1;
+      for (int row = y; row <= end; ++row)
+        if (test(image.at(x, row))) {
+          if (top < 0) top = row;
+          bottom = row;
+        }
+      if (top < 0) {
+        if (!run.empty() && x - run.x1 > band_height) {
+          boxes.push_back(run);
+          run = {};
+        }
+        continue;
+      }
+      if (run.empty()) run = {x, top, x, bottom};
+      run.x1 = x;
+      run.y0 = std::min(run.y0, top);
+      run.y1 = std::max(run.y1, bottom);
+    }
+    if (!run.empty()) boxes.push_back(run);
+    y = end + 1;
+  }
+  return boxes;
+}
+
+// A patch of key-cap pixels, joined side to side, that lies wholly inside
+// the area: its box, and whether it is shaped as the Enter key's cap. The
+// cap is wider than tall (a 176 x 104 key, drawn a little wider), from a
+// third of the item's height (the power slider is a tall item) to one and
+// a half times it, a full rectangle but for its rounded corners (each row
+// and column of it spans nearly the whole box: a ball's disc or a part of
+// one spans much less near its edges), and it holds the darker letters of
+// "ENTER" (a plain light rectangle, a lamp or a wall's edge, has none).
+struct CapPatch {
+  Box box;
+  bool enter_key = false;
+};
+
+inline CapPatch cap_patch(const Image& image, int x, int y, const Box& area, int text_height,
+                          std::vector<char>& seen) {
+  const auto index = [&](int px, int py) {
+    return static_cast<std::size_t>(py - area.y0) * static_cast<std::size_t>(area.width()) +
+           static_cast<std::size_t>(px - area.x0);
+  };
+  CapPatch patch;
+  patch.box = {x, y, x, y};
+  bool cut = false;  // running into the area's border
+  std::vector<std::pair<int, int>> stack{{x, y}};
+  std::vector<std::pair<int, int>> pixels;
+  seen[index(x, y)] = 1;
+  while (!stack.empty()) {
+    const auto [px, py] = stack.back();
+    stack.pop_back();
+    pixels.emplace_back(px, py);
+    Box& b = patch.box;
+    b.x0 = std::min(b.x0, px);
+    b.x1 = std::max(b.x1, px);
+    b.y0 = std::min(b.y0, py);
+    b.y1 = std::max(b.y1, py);
+    if (px == area.x0 || px == area.x1 || py == area.y0 || py == area.y1) cut = true;
+    const int next[4][2] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+    for (const auto& n : next) {
+      if (n[0] < area.x0 || n[0] > area.x1 || n[1] < area.y0 || n[1] > area.y1) continue;
+      if (seen[index(n[0], n[1])] || !key_cap(image.at(n[0], n[1]))) continue;
+      seen[index(n[0], n[1])] = 1;
+      stack.push_back({n[0], n[1]});
+    }
+  }
+  const Box& b = patch.box;
+  const int w = b.width(), h = b.height();
+  if (cut || h < 3 || 10 * h < 3 * text_height || 2 * h > 3 * text_height || 10 * w < 14 * h ||
+      10 * w > 32 * h)
+    return patch;
+  // The spans of each row and column of the patch, and the darker pixels
+  // inside the rows' spans: the letters.
+  std::vector<int> row_first(static_cast<std::size_t>(h), b.x1 + 1), row_last(row_first.size(), -1);
+  std::vector<int> col_first(static_cast<std::size_t>(w), b.y1 + 1), col_last(col_first.size(), -1);
+  for (const auto& [px, py] : pixels) {
+    const auto r = static_cast<std::size_t>(py - b.y0), c = static_cast<std::size_t>(px - b.x0);
+    row_first[r] = std::min(row_first[r], px);
+    row_last[r] = std::max(row_last[r], px);
+    col_first[c] = std::min(col_first[c], py);
+    col_last[c] = std::max(col_last[c], py);
+  }
+  long row_span = 0, col_span = 0, letters = 0;
+  for (std::size_t r = 0; r < row_first.size(); ++r) {
+    if (row_last[r] < 0) continue;
+    row_span += row_last[r] - row_first[r] + 1;
+    for (int px = row_first[r]; px <= row_last[r]; ++px)
+      letters += !key_cap(image.at(px, b.y0 + static_cast<int>(r)));
+  }
+  for (std::size_t c = 0; c < col_first.size(); ++c)
+    if (col_last[c] >= 0) col_span += col_last[c] - col_first[c] + 1;
+  const long area_px = static_cast<long>(w) * h;
+  patch.enter_key = 100 * row_span >= 85 * area_px && 100 * col_span >= 85 * area_px &&
+                    100 * letters >= 4 * area_px && letters >= 2;
+  return patch;
+}
+
+// Whether the Enter key's picture stands just right of the text: a key cap
+// starting within three text heights of it, level with it.
+inline bool enter_key_beside(const Image& image, const Box& text) {
+  const int h = text.height();
+  Box area{text.x1 + 1, std::max(0, text.y0 - h / 2), std::min(image.width - 1, text.x1 + 5 * h),
+           std::min(image.height - 1, text.y1 + h / 2)};
+  if (area.empty() || area.y1 < area.y0) return false;
+  std::vector<char> seen(static_cast<std::size_t>(area.width()) *
+                         static_cast<std::size_t>(area.height()));
+  for (int y = area.y0; y <= area.y1; ++y)
+    for (int x = area.x0; x <= area.x1; ++x) {
+      if (seen[static_cast<std::size_t>(y - area.y0) * static_cast<std::size_t>(area.width()) +
+               static_cast<std::size_t>(x - area.x0)] ||
+          !key_cap(image.at(x, y)))
+        continue;
+      const CapPatch patch = cap_patch(image, x, y, area, h, seen);
+      if (patch.enter_key && patch.box.x0 <= text.x1 + 3 * h) return true;
+    }
+  return false;
+}
+
+// Of the green item texts on the screen (a wizard's step stays lit behind
+// an open menu), the one with the Enter key's picture beside it, within a
+// dialog's size however far the dialog stands; none when no text, or more
+// than one, has the picture.
+inline Panel selected_panel(const Image& image) {
+  Panel found;
+  int with_picture = 0;
+  for (const Box& box : patches(image, selected_green)) {
+    if (box.width() > image.width * 2 / 5 || box.height() > image.height / 8) continue;
+    Panel panel;
+    panel.box = box;
+    panel.green = count(image.crop(box.x0, box.y0, box.width(), box.height()), selected_green);
+    panel.key_picture = enter_key_beside(image, box);
+    if (panel.one() && panel.key_picture) {
+      found = panel;
+      ++with_picture;
+    }
+  }
+  return with_picture == 1 ? found : Panel{};
+}
+
+}  // namespace screen_panels
