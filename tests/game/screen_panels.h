@@ -114,9 +114,10 @@ inline std::vector<Box> patches(const Image& image, bool (*test)(std::uint32_t))
 // cap is wider than tall (a 176 x 104 key, drawn a little wider), from a
 // third of the item's height (the power slider is a tall item) to one and
 // a half times it, a full rectangle but for its rounded corners (each row
-// and column of it spans nearly the whole box: a ball's disc or a part of
-// one spans much less near its edges), and it holds the darker letters of
-// "ENTER" (a plain light rectangle, a lamp or a wall's edge, has none).
+// of its middle spans nearly the whole box: a ball's disc, or a part of
+// one, spans much less away from its widest row), and it holds the darker
+// letters of "ENTER" (a plain light rectangle, a lamp or a wall's edge, has
+// none).
 struct CapPatch {
   Box box;
   bool enter_key = false;
@@ -157,29 +158,26 @@ inline CapPatch cap_patch(const Image& image, int x, int y, const Box& area, int
   if (cut || h < 3 || 10 * h < 3 * text_height || 2 * h > 3 * text_height || 10 * w < 14 * h ||
       10 * w > 32 * h)
     return patch;
-  // The spans of each row and column of the patch, and the darker pixels
-  // inside the rows' spans: the letters.
-  std::vector<int> row_first(static_cast<std::size_t>(h), b.x1 + 1), row_last(row_first.size(), -1);
-  std::vector<int> col_first(static_cast<std::size_t>(w), b.y1 + 1), col_last(col_first.size(), -1);
+  // The span of each row of the patch, and the darker pixels inside the
+  // spans: the letters. A panel turned a little shows the cap turned as
+  // much, its top and bottom rows cut short, so only the rows of the
+  // middle three fifths must span nearly the whole box.
+  std::vector<int> first(static_cast<std::size_t>(h), b.x1 + 1), last(first.size(), -1);
   for (const auto& [px, py] : pixels) {
-    const auto r = static_cast<std::size_t>(py - b.y0), c = static_cast<std::size_t>(px - b.x0);
-    row_first[r] = std::min(row_first[r], px);
-    row_last[r] = std::max(row_last[r], px);
-    col_first[c] = std::min(col_first[c], py);
-    col_last[c] = std::max(col_last[c], py);
+    const auto r = static_cast<std::size_t>(py - b.y0);
+    first[r] = std::min(first[r], px);
+    last[r] = std::max(last[r], px);
   }
-  long row_span = 0, col_span = 0, letters = 0;
-  for (std::size_t r = 0; r < row_first.size(); ++r) {
-    if (row_last[r] < 0) continue;
-    row_span += row_last[r] - row_first[r] + 1;
-    for (int px = row_first[r]; px <= row_last[r]; ++px)
-      letters += !key_cap(image.at(px, b.y0 + static_cast<int>(r)));
+  bool full = true;
+  long letters = 0;
+  for (int r = 0; r < h; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    if (last[i] < 0) continue;
+    if (5 * r >= h && 5 * r < 4 * h && 10 * (last[i] - first[i] + 1) < 9 * w) full = false;
+    for (int px = first[i]; px <= last[i]; ++px) letters += !key_cap(image.at(px, b.y0 + r));
   }
-  for (std::size_t c = 0; c < col_first.size(); ++c)
-    if (col_last[c] >= 0) col_span += col_last[c] - col_first[c] + 1;
   const long area_px = static_cast<long>(w) * h;
-  patch.enter_key = 100 * row_span >= 85 * area_px && 100 * col_span >= 85 * area_px &&
-                    100 * letters >= 4 * area_px && letters >= 2;
+  patch.enter_key = full && 100 * letters >= 4 * area_px && letters >= 2;
   return patch;
 }
 

@@ -2,7 +2,9 @@
 // program (tests/data/screens, parts of its 1280 x 720 window under Xvfb):
 // the human's "Choose ball" beside the rack with the Enter key's picture,
 // the main menu opened over it, the step still lit behind the menu with
-// the rack's balls right beside its text, and the power slider selected.
+// the rack's balls right beside its text, "Choose pocket" turned a little
+// with the rack's white balls just under its picture, and the power slider
+// selected.
 // Only the text with the key's picture is the selected item; a ball's white
 // beside a text is no picture.
 #include <gtest/gtest.h>
@@ -49,8 +51,9 @@ bool at(const Panel& panel, const Box& text) {
 TEST(ScreenPanels, TheSelectedItemIsTheTextWithTheEnterKeysPictureNotOneBesideBalls) {
   const std::optional<Image> step = read_screen("choose_ball_beside_the_rack");
   const std::optional<Image> menu = read_screen("main_menu_over_choose_ball");
+  const std::optional<Image> turned = read_screen("choose_pocket_turned");
   const std::optional<Image> slider = read_screen("power_slider");
-  ASSERT_TRUE(step && menu && slider);
+  ASSERT_TRUE(step && menu && turned && slider);
 
   // The step alone: its text, with the picture and the rack beside it.
   const std::vector<Box> step_texts = texts(*step);
@@ -80,11 +83,14 @@ TEST(ScreenPanels, TheSelectedItemIsTheTextWithTheEnterKeysPictureNotOneBesideBa
   EXPECT_FALSE(screen_panels::enter_key_beside(without, resume));
   EXPECT_FALSE(screen_panels::selected_panel(without).one());
 
-  // The power slider: a green bar twice a text's height, with a picture
-  // of an item's size beside it.
-  const std::vector<Box> slider_texts = texts(*slider);
-  ASSERT_EQ(slider_texts.size(), 1u);
-  EXPECT_TRUE(at(screen_panels::selected_panel(*slider), slider_texts[0]));
+  // A panel turned a little, its picture too (the cap's top and bottom
+  // rows cut short), and the power slider, a green bar twice a text's
+  // height with a picture of an item's size beside it.
+  for (const Image* image : {&*turned, &*slider}) {
+    const std::vector<Box> one = texts(*image);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_TRUE(at(screen_panels::selected_panel(*image), one[0]));
+  }
 }
 
 TEST(ScreenPanels, BesideATextOnlyAWideKeyCapWithLettersIsTheEnterKeysPicture) {
