@@ -114,10 +114,10 @@ inline std::vector<Box> patches(const Image& image, bool (*test)(std::uint32_t))
 // cap is wider than tall (a 176 x 104 key, drawn a little wider), from a
 // third of the item's height (the power slider is a tall item) to one and
 // a half times it, a full rectangle but for its rounded corners (each row
-// of its middle spans nearly the whole box: a ball's disc, or a part of
-// one, spans much less away from its widest row), and it holds the darker
-// letters of "ENTER" (a plain light rectangle, a lamp or a wall's edge, has
-// none).
+// of its middle spans nearly as much as its widest row: a ball's disc, or
+// a part of one, spans much less away from its widest row), and it holds
+// the darker letters of "ENTER" (a plain light rectangle, a lamp or a
+// wall's edge, has none).
 struct CapPatch {
   Box box;
   bool enter_key = false;
@@ -160,24 +160,28 @@ inline CapPatch cap_patch(const Image& image, int x, int y, const Box& area, int
     return patch;
   // The span of each row of the patch, and the darker pixels inside the
   // spans: the letters. A panel turned a little shows the cap turned as
-  // much, its top and bottom rows cut short, so only the rows of the
-  // middle three fifths must span nearly the whole box.
+  // much, each row shifted a pixel or two and its top and bottom rows cut
+  // short, so the rows of the middle three fifths need only span nearly as
+  // much as the widest row.
   std::vector<int> first(static_cast<std::size_t>(h), b.x1 + 1), last(first.size(), -1);
   for (const auto& [px, py] : pixels) {
     const auto r = static_cast<std::size_t>(py - b.y0);
     first[r] = std::min(first[r], px);
     last[r] = std::max(last[r], px);
   }
-  bool full = true;
+  int widest = 0, narrowest = w;
   long letters = 0;
   for (int r = 0; r < h; ++r) {
     const auto i = static_cast<std::size_t>(r);
-    if (last[i] < 0) continue;
-    if (5 * r >= h && 5 * r < 4 * h && 10 * (last[i] - first[i] + 1) < 9 * w) full = false;
-    for (int px = first[i]; px <= last[i]; ++px) letters += !key_cap(image.at(px, b.y0 + r));
+    const int span = last[i] < 0 ? 0 : last[i] - first[i] + 1;
+    widest = std::max(widest, span);
+    if (5 * r >= h && 5 * r < 4 * h) narrowest = std::min(narrowest, span);
+    if (span > 0)
+      for (int px = first[i]; px <= last[i]; ++px) letters += !key_cap(image.at(px, b.y0 + r));
   }
   const long area_px = static_cast<long>(w) * h;
-  patch.enter_key = full && 100 * letters >= 4 * area_px && letters >= 2;
+  patch.enter_key =
+      10 * (narrowest + 1) >= 9 * widest && 100 * letters >= 4 * area_px && letters >= 2;
   return patch;
 }
 

@@ -2,9 +2,9 @@
 // program (tests/data/screens, parts of its 1280 x 720 window under Xvfb):
 // the human's "Choose ball" beside the rack with the Enter key's picture,
 // the main menu opened over it, the step still lit behind the menu with
-// the rack's balls right beside its text, "Choose pocket" turned a little
-// with the rack's white balls just under its picture, and the power slider
-// selected.
+// the rack's balls right beside its text, "Choose pocket" on panels turned
+// a little either way (rising to the right, with the rack's white balls
+// just under its picture, and falling), and the power slider selected.
 // Only the text with the key's picture is the selected item; a ball's white
 // beside a text is no picture.
 #include <gtest/gtest.h>
@@ -51,9 +51,10 @@ bool at(const Panel& panel, const Box& text) {
 TEST(ScreenPanels, TheSelectedItemIsTheTextWithTheEnterKeysPictureNotOneBesideBalls) {
   const std::optional<Image> step = read_screen("choose_ball_beside_the_rack");
   const std::optional<Image> menu = read_screen("main_menu_over_choose_ball");
-  const std::optional<Image> turned = read_screen("choose_pocket_turned");
+  const std::optional<Image> rising = read_screen("choose_pocket_rising");
+  const std::optional<Image> falling = read_screen("choose_pocket_falling");
   const std::optional<Image> slider = read_screen("power_slider");
-  ASSERT_TRUE(step && menu && turned && slider);
+  ASSERT_TRUE(step && menu && rising && falling && slider);
 
   // The step alone: its text, with the picture and the rack beside it.
   const std::vector<Box> step_texts = texts(*step);
@@ -83,10 +84,11 @@ TEST(ScreenPanels, TheSelectedItemIsTheTextWithTheEnterKeysPictureNotOneBesideBa
   EXPECT_FALSE(screen_panels::enter_key_beside(without, resume));
   EXPECT_FALSE(screen_panels::selected_panel(without).one());
 
-  // A panel turned a little, its picture too (the cap's top and bottom
-  // rows cut short), and the power slider, a green bar twice a text's
-  // height with a picture of an item's size beside it.
-  for (const Image* image : {&*turned, &*slider}) {
+  // Panels turned a little, their pictures too (each row of the cap
+  // shifted, its top and bottom rows cut short), and the power slider, a
+  // green bar twice a text's height with a picture of an item's size
+  // beside it.
+  for (const Image* image : {&*rising, &*falling, &*slider}) {
     const std::vector<Box> one = texts(*image);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_TRUE(at(screen_panels::selected_panel(*image), one[0]));
