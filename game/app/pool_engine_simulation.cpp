@@ -200,6 +200,10 @@ void PoolEngine::handle_collisions() {
 }
 
 void PoolEngine::part_pressed_balls() {
+  // Balls reaching into each other touch: a frame of contacts without one
+  // has nothing to part.
+  if (std::none_of(balls.begin(), balls.end(), [](const Ball& b) { return b.contacts > 0; }))
+    return;
   const int n = static_cast<int>(balls.size());
   for (int sweep = 0; sweep < kPartingSweeps; ++sweep) {
     bool parted = false;

@@ -148,12 +148,13 @@ bool part_pair(Ball& a, Ball& b, const Vec3& half_extents) {
   const float distance = norm(d);
   const float overlap = reach(a, b) - distance;
   if (!(overlap > kPartingSlop)) return false;
-  Vec3 n = distance > 0.0f ? d / distance : Vec3{0.0f, 0.0f, 0.0f};
-  if (!(distance > 0.0f) || !finite(n)) {
-    const Vec3 relative = a.velocity - b.velocity;
-    n = dot(relative, relative) > 0.0f ? normalized(relative) : Vec3{1.0f, 0.0f, 0.0f};
-    if (!finite(n)) n = {1.0f, 0.0f, 0.0f};
-  }
+  // The line of centres; for coincident centres the relative velocity, or x.
+  const Vec3 relative = a.velocity - b.velocity;
+  Vec3 n{1.0f, 0.0f, 0.0f};
+  if (distance > 0.0f && finite(d / distance))
+    n = d / distance;
+  else if (dot(relative, relative) > 0.0f && finite(normalized(relative)))
+    n = normalized(relative);
   const float room_a = room_along(a, n, half_extents);
   const float room_b = room_along(b, n * -1.0f, half_extents);
   float move_a = std::min(0.5f * overlap, room_a);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "support/gl/screenshot.h"
@@ -123,37 +124,53 @@ struct CapPatch {
   bool enter_key = false;
 };
 
-inline CapPatch cap_patch(const Image& image, int x, int y, const Box& area, int text_height,
-                          std::vector<char>& seen) {
-  const auto index = [&](int px, int py) {
-    return static_cast<std::size_t>(py - area.y0) * static_cast<std::size_t>(area.width()) +
-           static_cast<std::size_t>(px - area.x0);
-  };
+// The pixels of an area already taken into a patch.
+class AreaMask {
+ public:
+  explicit AreaMask(const Box& area)
+      : area_(area), taken_(static_cast<std::size_t>(area.width() * area.height())) {}
+  bool inside(int x, int y) const {
+    return x >= area_.x0 && x <= area_.x1 && y >= area_.y0 && y <= area_.y1;
+  }
+  bool on_border(int x, int y) const {
+    return x == area_.x0 || x == area_.x1 || y == area_.y0 || y == area_.y1;
+  }
+  char& taken(int x, int y) {
+    return taken_[static_cast<std::size_t>((y - area_.y0) * area_.width() + (x - area_.x0))];
+  }
+  const Box& area() const { return area_; }
+
+ private:
+  Box area_;
+  std::vector<char> taken_;
+};
+
+// The patch of key-cap pixels that holds (x, y), taken into the mask.
+inline CapPatch cap_patch(const Image& image, int x, int y, AreaMask& mask, int text_height) {
+  const Box& area = mask.area();
   CapPatch patch;
-  patch.box = {x, y, x, y};
+  Box& b = patch.box;
+  b = {x, y, x, y};
   bool cut = false;  // running into the area's border
+  // Each row's leftmost and rightmost pixel of the patch, by row of the area.
+  std::vector<int> first(static_cast<std::size_t>(area.height()), area.x1 + 1);
+  std::vector<int> last(first.size(), -1);
   std::vector<std::pair<int, int>> stack{{x, y}};
-  std::vector<std::pair<int, int>> pixels;
-  seen[index(x, y)] = 1;
+  mask.taken(x, y) = 1;
   while (!stack.empty()) {
     const auto [px, py] = stack.back();
     stack.pop_back();
-    pixels.emplace_back(px, py);
-    Box& b = patch.box;
-    b.x0 = std::min(b.x0, px);
-    b.x1 = std::max(b.x1, px);
-    b.y0 = std::min(b.y0, py);
-    b.y1 = std::max(b.y1, py);
-    if (px == area.x0 || px == area.x1 || py == area.y0 || py == area.y1) cut = true;
-    const int next[4][2] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
-    for (const auto& n : next) {
-      if (n[0] < area.x0 || n[0] > area.x1 || n[1] < area.y0 || n[1] > area.y1) continue;
-      if (seen[index(n[0], n[1])] || !key_cap(image.at(n[0], n[1]))) continue;
-      seen[index(n[0], n[1])] = 1;
-      stack.push_back({n[0], n[1]});
+    b = {std::min(b.x0, px), std::min(b.y0, py), std::max(b.x1, px), std::max(b.y1, py)};
+    const auto row = static_cast<std::size_t>(py - area.y0);
+    first[row] = std::min(first[row], px);
+    last[row] = std::max(last[row], px);
+    if (mask.on_border(px, py)) cut = true;
+    for (const auto& [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
+      if (!mask.inside(nx, ny) || mask.taken(nx, ny) || !key_cap(image.at(nx, ny))) continue;
+      mask.taken(nx, ny) = 1;
+      stack.push_back({nx, ny});
     }
   }
-  const Box& b = patch.box;
   const int w = b.width(), h = b.height();
   if (cut || h < 3 || 10 * h < 3 * text_height || 2 * h > 3 * text_height || 10 * w < 14 * h ||
       10 * w > 32 * h)
@@ -163,21 +180,14 @@ inline CapPatch cap_patch(const Image& image, int x, int y, const Box& area, int
   // much, each row shifted a pixel or two and its top and bottom rows cut
   // short, so the rows of the middle three fifths need only span nearly as
   // much as the widest row.
-  std::vector<int> first(static_cast<std::size_t>(h), b.x1 + 1), last(first.size(), -1);
-  for (const auto& [px, py] : pixels) {
-    const auto r = static_cast<std::size_t>(py - b.y0);
-    first[r] = std::min(first[r], px);
-    last[r] = std::max(last[r], px);
-  }
   int widest = 0, narrowest = w;
   long letters = 0;
   for (int r = 0; r < h; ++r) {
-    const auto i = static_cast<std::size_t>(r);
+    const auto i = static_cast<std::size_t>(b.y0 + r - area.y0);
     const int span = last[i] < 0 ? 0 : last[i] - first[i] + 1;
     widest = std::max(widest, span);
     if (5 * r >= h && 5 * r < 4 * h) narrowest = std::min(narrowest, span);
-    if (span > 0)
-      for (int px = first[i]; px <= last[i]; ++px) letters += !key_cap(image.at(px, b.y0 + r));
+    for (int px = first[i]; px <= last[i]; ++px) letters += !key_cap(image.at(px, b.y0 + r));
   }
   const long area_px = static_cast<long>(w) * h;
   patch.enter_key =
@@ -189,18 +199,15 @@ inline CapPatch cap_patch(const Image& image, int x, int y, const Box& area, int
 // starting within three text heights of it, level with it.
 inline bool enter_key_beside(const Image& image, const Box& text) {
   const int h = text.height();
-  Box area{text.x1 + 1, std::max(0, text.y0 - h / 2), std::min(image.width - 1, text.x1 + 5 * h),
-           std::min(image.height - 1, text.y1 + h / 2)};
+  const Box area{text.x1 + 1, std::max(0, text.y0 - h / 2),
+                 std::min(image.width - 1, text.x1 + 5 * h),
+                 std::min(image.height - 1, text.y1 + h / 2)};
   if (area.empty() || area.y1 < area.y0) return false;
-  std::vector<char> seen(static_cast<std::size_t>(area.width()) *
-                         static_cast<std::size_t>(area.height()));
+  AreaMask mask(area);
   for (int y = area.y0; y <= area.y1; ++y)
     for (int x = area.x0; x <= area.x1; ++x) {
-      if (seen[static_cast<std::size_t>(y - area.y0) * static_cast<std::size_t>(area.width()) +
-               static_cast<std::size_t>(x - area.x0)] ||
-          !key_cap(image.at(x, y)))
-        continue;
-      const CapPatch patch = cap_patch(image, x, y, area, h, seen);
+      if (mask.taken(x, y) || !key_cap(image.at(x, y))) continue;
+      const CapPatch patch = cap_patch(image, x, y, mask, h);
       if (patch.enter_key && patch.box.x0 <= text.x1 + 3 * h) return true;
     }
   return false;
