@@ -157,13 +157,14 @@ class PoolEngine : public BasicEngine {
   // pair took when a contact or a wall of this frame has already changed a
   // velocity; a pair already reaching into each other as that step began
   // (or at a shot's first frame) exchanges those velocities only while it
-  // closes. Then every pair still reaching into each other is parted to
-  // touching (part_pressed_balls).
+  // closes. Then, where a pair touched or a wall's clamp moved a ball,
+  // every pair still reaching into each other is parted to touching
+  // (part_pressed_balls).
   void handle_collisions();
-  // Sweeps over the pairs in play, at most kPartingSweeps of them, each
-  // pair reaching into each other pushed apart along its line of centres to
-  // touching (ball_physics::part_pair); a cluster settles within the
-  // sweeps, or over the next frames of contacts.
+  // Sweeps over every pair in play, at most kPartingSweeps of them, each
+  // pair reaching into each other pushed apart to touching, a ball that
+  // leans on a wall sliding along it (ball_physics::part_pair); a cluster
+  // settles within the sweeps, or over the next frames of contacts.
   void part_pressed_balls();
   // Drag, spin force and spin damping of every ball in play; nothing
   // without rules or shot.

@@ -124,14 +124,20 @@ void PoolEngine::handle_collisions() {
     if (!balls[static_cast<std::size_t>(i)].enable_update())
       for (int j = 0; j < n; ++j) touching(i, j) = 0;
   bool listener_updated = false;
+  // Whether a pair may reach into another after the pair tests: one that
+  // touched, or a ball a wall's clamp moved after the tests of its pairs
+  // with the balls before it in the order.
+  bool may_press = false;
   for (const int i : pair_order) {
     done_[i] = 1;
     Ball& a = balls[i];
     if (!a.enable_update()) continue;
+    const Vec3 unclamped = a.position;
     const int axis = check_pockets_and_walls(i);
     // A ball that has just dropped into a pocket is out of play: it no
     // longer knocks the others.
     if (!a.enable_update()) continue;
+    if (a.position != unclamped) may_press = true;
     if (axis >= 0) {
       knocked_[i] = 1;
       if (i == 0) rules->events.push_back({kRailContact, axis});
@@ -189,9 +195,10 @@ void PoolEngine::handle_collisions() {
       }
       ++a.contacts;
       ++b.contacts;
+      may_press = true;
     }
   }
-  part_pressed_balls();
+  if (may_press) part_pressed_balls();
   // The forces follow the contacts: drag and spin force worked out from the
   // velocities before a bounce or a collision would push a ball back the
   // way it came (a ball stopped dead would creep backwards, a bounced one
@@ -200,10 +207,6 @@ void PoolEngine::handle_collisions() {
 }
 
 void PoolEngine::part_pressed_balls() {
-  // Balls reaching into each other touch: a frame of contacts without one
-  // has nothing to part.
-  if (std::none_of(balls.begin(), balls.end(), [](const Ball& b) { return b.contacts > 0; }))
-    return;
   const int n = static_cast<int>(balls.size());
   for (int sweep = 0; sweep < kPartingSweeps; ++sweep) {
     bool parted = false;

@@ -115,8 +115,25 @@ bool resolve_pressed_contact(Ball& a, Ball& b) {
 
 namespace {
 
-// How far the ball's centre may go along the unit direction u before it
+// A ball this close to a wall, or beyond it, leans on it: clamps and the
+// pushes below set a ball onto its wall exactly, or a rounding error short.
+constexpr float kOnWall = 1e-6f;
+
+// The push u with its parts across the walls the ball leans on dropped:
+// where the ball may go, sliding along those walls.
+Vec3 slide_along_walls(const Ball& ball, Vec3 u, const Vec3& half_extents) {
+  for (int k = 0; k < 3; ++k) {
+    const float h = half_extents[k] - ball.radius;
+    if ((u[k] > 0.0f && ball.position[k] >= h - kOnWall) ||
+        (u[k] < 0.0f && ball.position[k] <= kOnWall - h))
+      u[k] = 0.0f;
+  }
+  return u;
+}
+
+// How far along u (in multiples of u) the ball's centre may go before it
 // leaves the box where a centre may be: half-extents less the radius.
+// Infinite for a zero u.
 float room_along(const Ball& ball, const Vec3& u, const Vec3& half_extents) {
   float room = std::numeric_limits<float>::infinity();
   for (int k = 0; k < 3; ++k) {
@@ -127,6 +144,25 @@ float room_along(const Ball& ball, const Vec3& u, const Vec3& half_extents) {
       room = std::min(room, (-h - ball.position[k]) / u[k]);
   }
   return std::max(room, 0.0f);
+}
+
+// The least s >= 0 at which |d + s w| reaches `reach`, for w not turned
+// against d (d . w >= 0): 0 when |d| already does, infinity for a zero w.
+// The root of |w|^2 s^2 + 2 (d . w) s - (reach^2 - |d|^2), in the form that
+// loses nothing to cancellation when the pair reaches in only a little.
+float reach_along(const Vec3& d, const Vec3& w, float reach) {
+  double dw = 0.0, ww = 0.0, dd = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    dw += double(d[k]) * w[k];
+    ww += double(w[k]) * w[k];
+    dd += double(d[k]) * d[k];
+  }
+  const double distance = std::sqrt(dd);
+  const double c = (reach - distance) * (reach + distance);
+  if (!(c > 0.0)) return 0.0f;
+  const double root = dw + std::sqrt(dw * dw + ww * c);
+  if (!(root > 0.0)) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(c / root);
 }
 
 void move_within(Ball& ball, const Vec3& step, const Vec3& half_extents) {
@@ -141,29 +177,54 @@ void move_within(Ball& ball, const Vec3& step, const Vec3& half_extents) {
   }
 }
 
+// A pass of part_pair ends short of touching only where a wall stops a ball
+// that did not lean on it before; a ball leans on three walls at most.
+constexpr int kPartingPasses = 7;
+
 }  // namespace
 
 bool part_pair(Ball& a, Ball& b, const Vec3& half_extents) {
-  const Vec3 d = a.position - b.position;
-  const float distance = norm(d);
-  const float overlap = reach(a, b) - distance;
-  if (!(overlap > kPartingSlop)) return false;
-  // The line of centres; for coincident centres the relative velocity, or x.
-  const Vec3 relative = a.velocity - b.velocity;
-  Vec3 n{1.0f, 0.0f, 0.0f};
-  if (distance > 0.0f && finite(d / distance))
-    n = d / distance;
-  else if (dot(relative, relative) > 0.0f && finite(normalized(relative)))
-    n = normalized(relative);
-  const float room_a = room_along(a, n, half_extents);
-  const float room_b = room_along(b, n * -1.0f, half_extents);
-  float move_a = std::min(0.5f * overlap, room_a);
-  const float move_b = std::min(overlap - move_a, room_b);
-  move_a = std::min(overlap - move_b, room_a);
-  if (!(move_a > 0.0f) && !(move_b > 0.0f)) return false;
-  if (move_a > 0.0f) move_within(a, n * move_a, half_extents);
-  if (move_b > 0.0f) move_within(b, n * -move_b, half_extents);
-  return true;
+  const float touching = reach(a, b);
+  // Most pairs stand apart: told so without a square root. Within rounding
+  // this is the test below, and never passes a pair more than kPartingSlop
+  // into each other.
+  const Vec3 apart = a.position - b.position;
+  if (!(dot(apart, apart) < touching * touching)) return false;
+  bool moved = false;
+  for (int pass = 0; pass < kPartingPasses; ++pass) {
+    const Vec3 d = a.position - b.position;
+    const float distance = norm(d);
+    if (!(touching - distance > kPartingSlop)) break;
+    // The line of centres; for coincident centres the relative velocity,
+    // or x.
+    const Vec3 relative = a.velocity - b.velocity;
+    Vec3 n{1.0f, 0.0f, 0.0f};
+    if (distance > 0.0f && finite(d / distance))
+      n = d / distance;
+    else if (dot(relative, relative) > 0.0f && finite(normalized(relative)))
+      n = normalized(relative);
+    // Each ball is pushed along the line, sliding along the walls it leans
+    // on. In a box over two balls across, two balls reaching into each
+    // other never lean on opposite walls, so the pair parts along every
+    // axis the line has a part on.
+    const Vec3 ua = slide_along_walls(a, n, half_extents);
+    const Vec3 ub = slide_along_walls(b, n * -1.0f, half_extents);
+    // Both balls go alike (half the depth each along a free line) until
+    // they touch or a wall stops one; the next pass pushes again from where
+    // they stand, the stopped ball sliding along its new wall or staying
+    // while the other goes the rest. So in every pass the pair parts by at
+    // least as much as either ball moves.
+    const float move = std::min({reach_along(d, ua - ub, touching),
+                                 room_along(a, ua, half_extents),
+                                 room_along(b, ub, half_extents)});
+    const Vec3 step_a = ua * move;
+    const Vec3 step_b = ub * move;
+    if (!(move > 0.0f) || !finite(step_a) || !finite(step_b)) break;
+    move_within(a, step_a, half_extents);
+    move_within(b, step_b, half_extents);
+    moved = true;
+  }
+  return moved;
 }
 
 double energy(const Ball& ball) {

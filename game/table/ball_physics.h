@@ -48,13 +48,16 @@ bool resolve_contact_over_step(Ball& a, Ball& b, const Vec3& a0, const Vec3& b0)
 bool resolve_pressed_contact(Ball& a, Ball& b);
 
 // A pair reaching into each other by more than kPartingSlop is pushed apart
-// along its line of centres to touching: each ball goes half the overlap,
-// unless a wall of the box of the half-extents stops it, when the other
-// goes the rest. So neither ball moves further than the overlap, each stays
+// to touching, each ball along the line of centres away from the other:
+// half the depth each, unless a wall of the box of the half-extents stops
+// one, when the other goes the rest. A ball that leans on a wall slides
+// along it, the push's part across the wall dropped, so a pair held by
+// walls (each ball leaning on its own, at an edge or a corner of the box)
+// parts as well. Neither ball moves further than the overlap, each stays
 // where a ball's centre may be (within half-extents less its radius), and
 // the velocities are left as they are: no energy is gained. Coincident
 // centres part along the pair's relative velocity, or along x. Whether a
-// ball moved; false also when both are held by walls.
+// ball moved.
 bool part_pair(Ball& a, Ball& b, const Vec3& half_extents);
 // The depth below which two balls count as touching, not pressed into each
 // other: a contact resolved in float leaves them a rounding error apart.

@@ -12,6 +12,7 @@
 
 #include "engine/basic_engine.h"
 #include "support/engine_frame.h"
+#include "support/time_limit.h"
 
 using testing_support::EngineFrame;
 
@@ -39,16 +40,16 @@ PointerPose pose_of(const CoordinateSystem& cs) {
   return {cs.position(), cs.rotation()};
 }
 
-// Calls step until done answers true or two seconds have passed.
+// Calls step until done answers true (true) or the test's time limit comes
+// (false).
 bool eventually(
     const std::function<bool()>& done, const std::function<void()>& step = [] {}) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < until) {
+  for (;;) {
     step();
     if (done()) return true;
+    if (testing_support::seconds_left() <= 0.0) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  return false;
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@
 #include "datagen/generator.h"
 #include "support/data_root.h"
 #include "support/leak_checked_run.h"
+#include "support/time_limit.h"
 
 using testing_support::TempDataRoot;
 
@@ -39,34 +40,34 @@ DemoRun finish(FILE* pipe) {
 
 // A command on a virtual X server of its own (so that no other test's
 // windows, pointer or keys meet the demo's), with the data folder at root and
-// silent audio, ended after two minutes at the most.
+// silent audio, ended at the test's time limit at the latest.
 FILE* start_on_own_display(const std::string& root, const std::string& command) {
-  const std::string line = "TALVORIN_ROOT='" + root + "' ALSOFT_DRIVERS=null timeout 120 " +
-                           std::string(VARNOX_XVFB) + " " + command + " 2>&1";
+  const std::string line =
+      "TALVORIN_ROOT='" + root + "' ALSOFT_DRIVERS=null " +
+      testing_support::until_time_limit(std::string(VARNOX_XVFB) + " " + command) + " 2>&1";
   return popen(line.c_str(), "r");
 }
 
 // Starts the demo (the command its arguments make), waits until it says it
 // started, moves the mouse over its window twice, takes a screenshot of it
 // (shot.png) and presses Escape; then prints the demo's output and "exit"
-// with its exit code.
+// with its exit code. Its waits last while the demo runs: the time limit
+// (start_on_own_display) ends them, and the script then prints what the
+// demo wrote.
 constexpr const char* kDriveScript = R"("$@" > demo.out 2>&1 &
 pid=$!
-i=0
-until grep -q 'varnox_demo: started' demo.out; do
-  i=$((i + 1)); if [ $i -gt 900 ] || ! kill -0 $pid 2>/dev/null; then break; fi; sleep 0.1
-done
+trap 'cat demo.out; echo "ended at the time limit"; exit 124' TERM
+until grep -q 'varnox_demo: started' demo.out || ! kill -0 $pid 2>/dev/null; do sleep 0.1; done
 w=$(xdotool search --name '^Varnox demo$' 2>/dev/null | head -1)
 if [ -n "$w" ]; then
   sleep 0.5; xdotool mousemove --window "$w" 300 200 2>/dev/null
   sleep 0.3; xdotool mousemove --window "$w" 320 220 2>/dev/null
   # A loaded machine may take a while for the first drawn frame: look again
-  # until the shot shows more than the clear colour, for up to 30 s.
-  j=0
-  while :; do
+  # until the shot shows more than the clear colour.
+  while kill -0 $pid 2>/dev/null; do
     sleep 1; import -window root shot.png
     n=$(identify -format %k shot.png 2>/dev/null || echo 0)
-    j=$((j + 1)); if [ "$n" -gt 10 ] || [ $j -ge 30 ]; then break; fi
+    if [ "$n" -gt 10 ]; then break; fi
   done
   xdotool key --window "$w" Escape 2>/dev/null
 fi
@@ -167,19 +168,24 @@ TEST_F(EngineDemo, ShowsItsDialogAMouseMoveStartsThePointerAndEscapeEndsIt) {
 TEST_F(EngineDemo, ThePreloadedSwapCounterCountsEachFrameItDraws) {
   // Every run has the counter preloaded; this one names its file.
   const std::string counts = (folder_->path() / "swaps").string();
+  // The steady clock (CLOCK_MONOTONIC) in nanoseconds.
+  const auto steady_now = [] {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  const std::int64_t started = steady_now();
   const DemoRun run =
       finish(start_on_own_display(folder_->path().string(), "env SWAP_COUNTER_FILE='" + counts +
                                                                 "' " + demo() + " --frames 90"));
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("varnox_demo: 90 frames"), std::string::npos) << run.output;
-  // The count and the time of the latest swap, on the steady clock.
+  // The count and the time of the latest swap, on the steady clock: during
+  // the run.
   std::ifstream file(counts, std::ios::binary);
   std::uint64_t words[2] = {0, 0};
   ASSERT_TRUE(file.read(reinterpret_cast<char*>(words), sizeof words)) << counts;
   EXPECT_EQ(words[0], 90u);
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const double since = double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(words[1]) * 1e-9;
-  EXPECT_GE(since, 0.0);
-  EXPECT_LT(since, 120.0);
+  EXPECT_GE(std::int64_t(words[1]), started);
+  EXPECT_LE(std::int64_t(words[1]), steady_now());
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "support/gl/gl_test.h"
 #include "support/gl/window_pixels.h"
 #include "support/gl/x_windows.h"
+#include "support/time_limit.h"
 #include "support/vr_headset.h"
 
 // After GLEW's header.
@@ -116,9 +116,8 @@ TEST_F(GameStartUp, FramesBeforeTheIntroShowNothingOfTheScene) {
   EXPECT_GE(frames, 2);
   ASSERT_TRUE(engine_->maker_logo) << "no intro after " << frames << " frames";
   // Its first fade clears the view onto the scene and the maker's logo.
-  const auto start = std::chrono::steady_clock::now();
   bool lit = false;
-  while (!lit && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+  while (!lit && testing_support::seconds_left() > 0.0) {
     program_->display();
     const std::vector<Pixel> shown = texture_pixels(desktop_.resolve_texture());
     lit = std::any_of(shown.begin(), shown.end(), [](const Pixel& p) { return p[1] > 40; });
@@ -213,8 +212,7 @@ TEST_F(GameStartUp, AHeadsetRunDrawsBothEyesEveryFrameWithoutGLErrors) {
   const auto any_eye_uniform = [&] {
     return std::any_of(vr_.get_eye_data().begin(), vr_.get_eye_data().end(), eye_uniform);
   };
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (any_eye_uniform() && std::chrono::steady_clock::now() < give_up) program_->display();
+  while (any_eye_uniform() && testing_support::seconds_left() > 0.0) program_->display();
   EXPECT_FALSE(any_eye_uniform());
   // The hand controller's model follows it, at the walker.
   EXPECT_EQ(engine_->controllers().size(), 1u);
@@ -248,12 +246,11 @@ TEST_F(GameStartUp, TheWindowMirrorsTheRightEyeOnlyWhileMirroring) {
   // A loaded X server may map the window a little later: clear until the
   // window reads back its own colour.
   const Pixel magenta{255, 0, 255, 255};
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   do {
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glFlush();
-  } while (mirror_centre() != magenta && std::chrono::steady_clock::now() < give_up);
+  } while (mirror_centre() != magenta && testing_support::seconds_left() > 0.0);
   ASSERT_EQ(mirror_centre(), magenta);
 
   headset_.clear_records();

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,11 +33,13 @@
 #include "support/leak_checked_run.h"
 #include "support/loopback_server.h"
 #include "support/private_network.h"
+#include "support/time_limit.h"
 
 namespace {
 
 using testing_support::ChildProcess;
 using testing_support::count_of;
+using testing_support::seconds_left;
 namespace fs = std::filesystem;
 
 // A copy of a data folder that one test changes; removed with the object,
@@ -78,8 +83,6 @@ class GameProgram : public datagen_test::DataFolderTest {
     return all;
   }
 
-  static constexpr double kStartSeconds = 90.0;
-
   // Answers the error box of a run that fails (captioned "Error" unless
   // given) with Return, as a player does, and gives the run's exit code. The
   // box waits for the player, as it would on a desktop; a run that shows no
@@ -87,9 +90,7 @@ class GameProgram : public datagen_test::DataFolderTest {
   static std::optional<int> answer_the_error_box(ChildProcess& game,
                                                  const std::string& caption = "Error") {
     unsigned long box = 0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
-    while (!box && game.running() && std::chrono::steady_clock::now() < deadline)
+    while (!box && game.running() && seconds_left() > 0.0)
       box = testing_support::wait_for_window(caption, 0.25);
     // A box shown just before a run that ends anyway.
     if (!box) box = testing_support::wait_for_window(caption, 0.0);
@@ -101,29 +102,37 @@ class GameProgram : public datagen_test::DataFolderTest {
       ADD_FAILURE() << "the run ended without waiting for its box\n" << game.err();
       return std::nullopt;
     }
-    std::optional<int> code;
-    // A key that comes before the box reads its keys is pressed again.
-    for (int attempt = 0; attempt < 20 && !code; ++attempt) {
-      testing_support::press_keys(box, "Return");
-      code = game.wait(1.5);
-    }
-    return code;
+    answer_box(game, caption, "Return");
+    return game.wait(seconds_left());
   }
 
-  // Waits until the run's error stream holds the text; false when it ended
-  // or the seconds passed first.
-  static bool wait_for_err(ChildProcess& game, const std::string& text, double seconds) {
-    for (double waited = 0.0; waited < seconds; waited += 0.25) {
-      if (game.err().find(text) != std::string::npos) return true;
-      if (game.wait(0.25)) return game.err().find(text) != std::string::npos;
+  // Presses the key on the box with the caption as a player does, again
+  // every 1.5 s (a key that comes before the box reads its keys is lost),
+  // until no window has the caption, the run ended or the test's time limit
+  // came. The box is looked for by its caption each time: the window that
+  // the program opens after it may take its number.
+  static void answer_box(ChildProcess& game, const std::string& caption, const std::string& key) {
+    while (game.running() && seconds_left() > 0.0) {
+      const unsigned long box = testing_support::wait_for_window(caption, 0.0);
+      if (!box) return;
+      testing_support::press_keys(box, key);
+      game.wait(1.5);
     }
-    return false;
+  }
+
+  // Waits until the run's error stream holds the text; false when the run
+  // ended or the test's time limit came first.
+  static bool wait_for_err(ChildProcess& game, const std::string& text) {
+    const auto holds = [&] { return game.err().find(text) != std::string::npos; };
+    while (!holds())
+      if (game.wait(0.25) || seconds_left() <= 0.0) return holds();
+    return true;
   }
 
   // Closes the window of a running game as a player does; its exit code.
   static std::optional<int> close_window(ChildProcess& game, unsigned long window) {
     if (!testing_support::request_close(window)) return std::nullopt;
-    return game.wait(30.0);
+    return game.wait(seconds_left());
   }
 
  private:
@@ -136,21 +145,21 @@ TEST_F(GameProgram, OpensItsWindowRunsFramesAndEndsWhenTheWindowCloses) {
   FolderCopy data(root());
   data.write("cfg/basic_engine.ini", "");
   ChildProcess game({TALVORIN_PROGRAM}, environment({{"TALVORIN_ROOT", data.path()}}));
-  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
+  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", seconds_left());
   ASSERT_NE(window, 0u) << game.err();
   // Not full screen, at the size "video_settings" stores.
   EXPECT_EQ(testing_support::window_size(window), (std::array<int, 2>{1280, 720}));
   // Frames draw the scene into the window: its picture, black at first,
   // comes to hold many colours.
   std::set<std::uint32_t> colours;
-  for (int i = 0; i < 300 && colours.size() < 8 && !game.wait(0.1); ++i) {
+  while (colours.size() < 8 && seconds_left() > 0.0 && !game.wait(0.1)) {
     const std::vector<std::uint32_t> grid = testing_support::window_colours(window, 16, 9);
     colours = std::set<std::uint32_t>(grid.begin(), grid.end());
   }
   EXPECT_GE(colours.size(), 8u) << game.err();
   ASSERT_TRUE(game.running()) << game.err();
   ASSERT_TRUE(testing_support::request_close(window));
-  const std::optional<int> code = game.wait(30.0);
+  const std::optional<int> code = game.wait(seconds_left());
   ASSERT_TRUE(code) << game.err();
   EXPECT_EQ(*code, 0) << game.err();
   // No OpenGL error in any frame, and the data folder was complete.
@@ -163,6 +172,19 @@ TEST_F(GameProgram, OpensItsWindowRunsFramesAndEndsWhenTheWindowCloses) {
   EXPECT_EQ(engine["autostart_newgame"].str(), "1");
   EXPECT_EQ(engine["autostart_human_players"].str(), "0");
   EXPECT_EQ(engine["autostart_ai_players"].str(), "2");
+}
+
+// Why a run's pause did not report `enough` fences held within the wait's
+// seconds: the count of its last "rasterizer_pause: N fences held" line
+// (one every thousand fences), or that it held none.
+std::string fences_held(const std::string& err, unsigned long enough, double seconds) {
+  std::istringstream lines(program_output::lines_with(err, {" fences held"}));
+  unsigned long count = 0;
+  for (std::string line; std::getline(lines, line);)
+    std::sscanf(line.c_str(), "rasterizer_pause: %lu fences held", &count);
+  if (count == 0) return "the pause held no fence (did the driver change?)";
+  return "the pause held " + std::to_string(count) + " fences in " +
+         std::to_string(std::lround(seconds)) + " s, fewer than " + std::to_string(enough);
 }
 
 // Threads that keep every core but two busy while they live, as the other
@@ -212,19 +234,21 @@ TEST_F(GameProgram, NoFenceOfAPartOfAFrameIsFreedUnderTheThreadThatCompletesIt) 
   for (auto& [name, value] : env)
     if (name == "LD_PRELOAD") value += std::string(" ") + RASTERIZER_PAUSE;
   ChildProcess game({TALVORIN_PROGRAM}, env);
-  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
+  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", seconds_left());
   ASSERT_NE(window, 0u) << game.err();
   // A few hundred frames of the intro's game, a dozen parts each.
+  const unsigned long enough = 5000;
+  const auto waited_from = std::chrono::steady_clock::now();
   const bool held = [&] {
     BusyCores busy;
-    return wait_for_err(game, "rasterizer_pause: 5000 fences held", 300.0);
+    return wait_for_err(game, "rasterizer_pause: " + std::to_string(enough) + " fences held");
   }();
+  const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - waited_from;
   // A freed fence shows as the pause's line, or in the sanitized build as
   // AddressSanitizer's report of the pause reading it.
   EXPECT_EQ(program_output::lines_with(game.err(), {"freed under"}), "");
   EXPECT_EQ(program_output::sanitizer_lines(game.err()), "");
-  ASSERT_TRUE(held) << "the pause held no fence, or too few (did the driver change?)\n"
-                    << game.err();
+  ASSERT_TRUE(held) << fences_held(game.err(), enough, waited.count()) << "\n" << game.err();
   const std::optional<int> code = close_window(game, window);
   ASSERT_TRUE(code) << game.err();
   EXPECT_EQ(*code, 0) << game.err();
@@ -279,12 +303,12 @@ TEST_F(GameProgram, AStartUpStepThatFailsEndsTheProgramWithItsCodeAndMessage) {
     SCOPED_TRACE(c.what);
     std::optional<testing_support::OwnDisplay> display;
     if (c.server_arguments) {
-      display.emplace(1920, 1080, 30.0, *c.server_arguments);
+      display.emplace(1920, 1080, *c.server_arguments);
       ASSERT_NE(display->name(), "") << "no X server";
     }
     ChildProcess game({TALVORIN_PROGRAM}, environment(c.environment));
     const std::optional<int> code =
-        c.box ? answer_the_error_box(game, *c.box) : game.wait(kStartSeconds);
+        c.box ? answer_the_error_box(game, *c.box) : game.wait(seconds_left());
     ASSERT_TRUE(code) << game.err();
     EXPECT_EQ(*code, c.code) << game.err();
     std::string line = c.line;
@@ -351,7 +375,7 @@ TEST_F(StartUpUpdateCheck, AServerThatDoesNotAnswerLetsTheStartUpGoOnAfterTheTim
   EXPECT_EQ(server->request().rfind(kRequest, 0), 0u) << server->request();
   // Nothing came within the time-out: no version, no question, and the game
   // starts.
-  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
+  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", seconds_left());
   ASSERT_NE(window, 0u) << game->err();
   // It waited the network's time-out for the reply before going on: its
   // window showed no sooner.
@@ -380,7 +404,7 @@ TEST_F(StartUpUpdateCheck,
     ASSERT_TRUE(server);
     const auto game = start();
     EXPECT_EQ(server->request().rfind(kRequest, 0), 0u) << server->request();
-    const unsigned long box = testing_support::wait_for_window("Download update?", kStartSeconds);
+    const unsigned long box = testing_support::wait_for_window("Download update?", seconds_left());
     ASSERT_NE(box, 0u) << game->err();
     EXPECT_NE(game->err().find("Download update?: An upgrade is available (1.1.1->1.2.0). Would "
                                "you like to download it?\n"),
@@ -388,15 +412,10 @@ TEST_F(StartUpUpdateCheck,
         << game->err();
     EXPECT_EQ(program_output::lines_with(game->out(), {"Local version", "Update version"}),
               "Local version: 1.1.1\nUpdate version: 1.2.0\n");
-    // A key that comes before the box reads its keys is pressed again,
-    // until the box is gone.
-    for (int attempt = 0; attempt < 20 && testing_support::window_size(box)[0] != 0; ++attempt) {
-      testing_support::press_keys(box, answer.key);
-      game->wait(1.5);
-    }
+    answer_box(*game, "Download update?", answer.key);
     if (!answer.game_starts) {
       // Yes: the product page opens and the game does not start.
-      const std::optional<int> code = game->wait(kStartSeconds);
+      const std::optional<int> code = game->wait(seconds_left());
       ASSERT_TRUE(code) << game->err();
       EXPECT_EQ(*code, 0) << game->err();
       EXPECT_EQ(opened_text(), "http://www.talvorin.example/talvorin\n");
@@ -404,7 +423,7 @@ TEST_F(StartUpUpdateCheck,
     } else {
       // No: the game starts as without an update.
       const unsigned long window =
-          testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
+          testing_support::wait_for_window("Talvorin 1.1.1", seconds_left());
       ASSERT_NE(window, 0u) << game->err();
       const std::optional<int> code = close_window(*game, window);
       ASSERT_TRUE(code) << game->err();
@@ -420,7 +439,7 @@ TEST_F(GameProgram, AStoredFullScreenTheDisplayCannotGiveOpensAWindowAndIsKept) 
   data.write("cfg/video_settings.ini", "fullscreen = 1\nresolution = 1280x720\n");
   ChildProcess game({TALVORIN_PROGRAM}, environment({{"TALVORIN_ROOT", data.path()}}));
   // Xvfb has no game mode: the window opens at the stored resolution.
-  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
+  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", seconds_left());
   ASSERT_NE(window, 0u) << game.err();
   EXPECT_EQ(testing_support::window_size(window), (std::array<int, 2>{1280, 720}));
   EXPECT_EQ(program_output::lines_with(game.err(), {"Full screen"}),
@@ -445,12 +464,12 @@ TEST_F(GameProgram, AMissingBallModelOrPictureIsNamedOnceByWhereItWasLookedFor) 
   ASSERT_TRUE(fs::remove(missing));
   ASSERT_TRUE(fs::remove(picture));
   ChildProcess game({TALVORIN_PROGRAM}, environment({{"TALVORIN_ROOT", data.path()}}));
-  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
+  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", seconds_left());
   ASSERT_NE(window, 0u) << game.err();
   // The balls, their pictures and the pockets are set up before the first
   // frame.
-  ASSERT_TRUE(wait_for_err(game, "build_ball_renderer", kStartSeconds)) << game.err();
-  ASSERT_TRUE(wait_for_err(game, "load_ball_textures", kStartSeconds)) << game.err();
+  ASSERT_TRUE(wait_for_err(game, "build_ball_renderer")) << game.err();
+  ASSERT_TRUE(wait_for_err(game, "load_ball_textures")) << game.err();
   const std::optional<int> code = close_window(game, window);
   ASSERT_TRUE(code) << game.err();
   EXPECT_EQ(*code, 0) << game.err();
@@ -521,11 +540,11 @@ TEST_F(GameProgram, FilesThatDoNotReadAreNamedOnceAndTheGameGoesOn) {
              "gamepad_model = gamepad.ini\n"
              "gamepad_offset = 0 -0.1 -0.4\n");
   ChildProcess game({TALVORIN_PROGRAM}, environment({{"TALVORIN_ROOT", data.path()}}));
-  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", kStartSeconds);
+  const unsigned long window = testing_support::wait_for_window("Talvorin 1.1.1", seconds_left());
   ASSERT_NE(window, 0u) << game.err();
   const std::string cue =
       "Error loading model " + data.path() + "/models/cue.obj: the model reader's code -1\n";
-  ASSERT_TRUE(wait_for_err(game, cue, kStartSeconds)) << game.err();
+  ASSERT_TRUE(wait_for_err(game, cue)) << game.err();
   ASSERT_TRUE(game.running()) << game.err();
   const std::optional<int> code = close_window(game, window);
   ASSERT_TRUE(code) << game.err();

@@ -33,6 +33,7 @@
 #include "support/gl/screenshot.h"
 #include "support/gl/x_windows.h"
 #include "support/leak_checked_run.h"
+#include "support/time_limit.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ using screen_panels::Panel;
 using screen_panels::selected_panel;
 using testing_support::ChildProcess;
 using testing_support::Image;
+using testing_support::seconds_left;
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
@@ -164,9 +166,9 @@ class GamePlay : public datagen_test::DataFolderTest {
  protected:
   // The window's title.
   static constexpr const char* kTitle = "Talvorin 1.1.1";
-  // Every wait is generous: the test build runs with sanitizers on a
-  // software renderer, on a machine that runs other tests at once.
-  static constexpr double kStartSeconds = 120.0;
+  // A key sent again when its effect has not shown within these seconds
+  // (it may come before the program takes keys).
+  static constexpr double kResendSeconds = 30.0;
 
   void SetUp() override {
     ASSERT_EQ(testing_support::missing_commands({"Xvfb", "xwd", "xdotool"}), "")
@@ -195,7 +197,7 @@ class GamePlay : public datagen_test::DataFolderTest {
   // for a slow frame.
   bool past_intro(unsigned long window) {
     std::optional<Clock::time_point> aimed;
-    return watch(window, 300.0, [&](const Frame&) {
+    return watch(window, seconds_left(), [&](const Frame&) {
       if (!aimed && count_lines(game_->out(), "x err = ") >= 1) aimed = Clock::now();
       return aimed && seconds_since(*aimed) > 4.0;
     });
@@ -222,12 +224,11 @@ class GamePlay : public datagen_test::DataFolderTest {
   }
 
   // Two different frames of the window (the swap counter tells them apart)
-  // that show the same picture within the seconds, nothing moving on the
-  // screen: the later of the two, or nothing when the screen still moved
-  // at the end or the program ended.
-  std::optional<Image> still_frame(unsigned long window, double seconds) {
-    const Clock::time_point start = Clock::now();
-    while (seconds_since(start) < seconds && game_->running()) {
+  // that show the same picture, nothing moving on the screen: the later of
+  // the two, or nothing when the screen still moved at the test's time
+  // limit or the program ended.
+  std::optional<Image> still_frame(unsigned long window) {
+    while (seconds_left() > 0.0 && game_->running()) {
       auto frames = two_frames(window);
       if (!frames) return std::nullopt;
       keep(Frame{seconds_since(shown_), frames->second}, "still");
@@ -237,12 +238,10 @@ class GamePlay : public datagen_test::DataFolderTest {
   }
 
   // Whether the program drew the frames after the count `since` of its
-  // swaps, within a minute: an event sent before that count was taken has
-  // been handled, and its effect drawn, by then.
+  // swaps, within the test's time limit: an event sent before that count
+  // was taken has been handled, and its effect drawn, by then.
   bool frames_after(std::uint64_t since, std::uint64_t frames) {
-    const Clock::time_point start = Clock::now();
-    while (swaps() < since + frames && game_->running() && seconds_since(start) < 60.0)
-      sleep_for(0.05);
+    while (swaps() < since + frames && game_->running() && seconds_left() > 0.0) sleep_for(0.05);
     return swaps() >= since + frames;
   }
 
@@ -251,12 +250,9 @@ class GamePlay : public datagen_test::DataFolderTest {
   std::optional<std::pair<Image, Image>> two_frames(unsigned long window) {
     std::optional<Image> first = testing_support::window_screenshot(window);
     const std::uint64_t after_first = swaps();
-    if (!first) return std::nullopt;
-    const Clock::time_point start = Clock::now();
-    while (swaps() < after_first + 2 && game_->running() && seconds_since(start) < 60.0)
-      sleep_for(0.05);
+    if (!first || !frames_after(after_first, 2)) return std::nullopt;
     std::optional<Image> second = testing_support::window_screenshot(window);
-    if (!second || swaps() < after_first + 2) return std::nullopt;
+    if (!second) return std::nullopt;
     return std::make_pair(std::move(*first), std::move(*second));
   }
 
@@ -272,14 +268,17 @@ class GamePlay : public datagen_test::DataFolderTest {
   // before (appeared, moved or resized), and then until what the key set
   // moving (the view, the cue's glide into the aim) has come to rest, so
   // that the next key starts from a settled screen. A key that came before
-  // the program took keys is sent again, up to `sends` times. The panel
+  // the program took keys is sent again after kResendSeconds, up to `sends`
+  // times; the last send is watched until the test's time limit. The panel
   // shown at rest, or nothing when none showed or the screen never settled.
   std::optional<Panel> key_shows(unsigned long window, const char* key, const char* name,
                                  int sends = 1) {
     for (int sent = 0; sent < sends; ++sent) {
       const Panel before = panel_now(window);
       if (!testing_support::send_keys(window, key)) return std::nullopt;
-      if (watch(window, 30.0, [&](const Frame& f) {
+      const double seconds =
+          sent + 1 < sends ? std::min(kResendSeconds, seconds_left()) : seconds_left();
+      if (watch(window, seconds, [&](const Frame& f) {
             keep(f, name);
             const Panel seen = selected_panel(f.image);
             return seen.one() && seen.key_picture && seen.differs_from(before);
@@ -302,12 +301,12 @@ class GamePlay : public datagen_test::DataFolderTest {
   }
 
   // The selected panel, with the Enter key's picture beside it, once the
-  // screen stands still; nothing when it still moves after a minute (the
-  // sanitized build draws a few frames a second, and below 30 frames a
-  // second the cue's glide takes longer than its 3 s) or no such panel
-  // shows at rest.
+  // screen stands still; nothing when it still moves at the test's time
+  // limit (the sanitized build draws a few frames a second, and below 30
+  // frames a second the cue's glide takes longer than its 3 s) or no such
+  // panel shows at rest.
   std::optional<Panel> settled(unsigned long window) {
-    const std::optional<Image> still = still_frame(window, 60.0);
+    const std::optional<Image> still = still_frame(window);
     if (!still) return std::nullopt;
     const Panel panel = selected_panel(*still);
     if (!panel.one() || !panel.key_picture) return std::nullopt;
@@ -320,7 +319,7 @@ class GamePlay : public datagen_test::DataFolderTest {
   // selected.
   void to_the_pairings(unsigned long& window, std::optional<Panel>& pairings) {
     start_game();
-    window = testing_support::wait_for_window(kTitle, kStartSeconds);
+    window = testing_support::wait_for_window(kTitle, seconds_left());
     ASSERT_NE(window, 0u) << game_->err();
     shown_ = Clock::now();
     ASSERT_TRUE(past_intro(window)) << game_->err();
@@ -342,7 +341,7 @@ class GamePlay : public datagen_test::DataFolderTest {
     ASSERT_TRUE(key_shows(window, "Return", "confirm_quit"))
         << "Enter on \"Quit\" shows no question";
     ASSERT_TRUE(testing_support::send_keys(window, "Return"));
-    const std::optional<int> code = game_->wait(60.0);
+    const std::optional<int> code = game_->wait(seconds_left());
     ASSERT_TRUE(code) << game_->err();
     EXPECT_EQ(*code, 0) << game_->err();
     const std::string out = game_->out(), err = game_->err();
@@ -402,7 +401,7 @@ class GamePlay : public datagen_test::DataFolderTest {
 
 TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMainMenu) {
   start_game();
-  const unsigned long window = testing_support::wait_for_window(kTitle, kStartSeconds);
+  const unsigned long window = testing_support::wait_for_window(kTitle, seconds_left());
   ASSERT_NE(window, 0u) << game_->err();
   shown_ = Clock::now();
 
@@ -425,8 +424,8 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   const auto best = [](std::optional<Seen>& slot, const Seen& f, double Stats::*share) {
     if (!slot || slot->stats.*share < f.stats.*share) slot = f;
   };
-  const bool intro_done = watch(
-      window, 300.0,
+  watch(
+      window, seconds_left(),
       [&](const Frame& frame) {
         const Seen f{frame, stats(frame)};
         const Stats& s = f.stats;
@@ -443,7 +442,7 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
         // The intro ends 2.5 s after the aim, the overlay cleared.
         if (!aimed || seconds_since(*aimed) < 3.0) return false;
         if (s.felt > 0.25 && s.gold < 0.01) table = f;
-        return table || seconds_since(*aimed) > 30.0;
+        return table.has_value();
       },
       true);
   SCOPED_TRACE(timeline(seen));
@@ -453,7 +452,7 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   if (scene_before_logo) keep(scene_before_logo->frame, "scene_before_logo");
   ASSERT_TRUE(maker) << "no frame of the maker's logo";
   ASSERT_TRUE(product) << "no frame of the product logo after the maker's";
-  ASSERT_TRUE(intro_done) << "no aim after the logos";
+  ASSERT_TRUE(aimed) << "no aim after the logos";
   ASSERT_TRUE(table) << "no table after the intro";
   // The maker's white letters, the product's gold name, and then the
   // table's felt all over the middle with no name.
@@ -475,9 +474,7 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   // would take many minutes here: below 30 frames a second the balls roll
   // slower than real time, and the sanitized build on a software renderer
   // draws a few frames a second.)
-  const Clock::time_point play = Clock::now();
-  while (count_lines(game_->out(), "x err = ") < 1 && game_->running() &&
-         seconds_since(play) < 300.0)
+  while (count_lines(game_->out(), "x err = ") < 1 && game_->running() && seconds_left() > 0.0)
     sleep_for(0.5);
   ASSERT_GE(count_lines(game_->out(), "x err = "), 1) << game_->out() << game_->err();
   // A few frames of the game in play, to look at when the test fails.
@@ -510,12 +507,12 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   // Once the cue has glided into the aim the human's turn stands still on
   // the screen: two different frames of it show the same picture. The
   // stroke and the break move it, screenshot after screenshot.
-  ASSERT_TRUE(still_frame(window, 60.0)) << "the human's turn does not stand still";
+  ASSERT_TRUE(still_frame(window)) << "the human's turn does not stand still";
   ASSERT_TRUE(testing_support::send_keys(window, "Return"));
   int moving = 0;
   std::string shares;
   std::optional<Frame> last;
-  watch(window, 40.0, [&](const Frame& f) {
+  watch(window, seconds_left(), [&](const Frame& f) {
     if (last) {
       const double c = changed(last->image, f.image);
       shares += std::to_string(c) + " ";
@@ -552,7 +549,7 @@ TEST_F(GamePlay, DeleteAtEachStepOfAHumansShotLeavesOnePanelThatTakesEnter) {
       return false;
     }
     if (moves) {
-      const bool shown = watch(window, 30.0, [&](const Frame& f) {
+      const bool shown = watch(window, seconds_left(), [&](const Frame& f) {
         keep(f, name);
         const Panel seen = selected_panel(f.image);
         return seen.one() && seen.key_picture && seen.differs_from(last);

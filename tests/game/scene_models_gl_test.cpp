@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "running_program.h"
+#include "support/time_limit.h"
 
 namespace {
 
@@ -40,12 +41,10 @@ using running_program::kFrame;
 // writing, which lets a reader held on it go on; the pipe stays open until
 // the gate goes, so that a reader already on its way to the pipe is not held
 // either. A test whose main thread waits for the reader (a fault) would
-// never open the gate: after kDeadline a watchdog opens it, so that the fault
-// fails the test instead of hanging it.
+// never open the gate: at the test's time limit a watchdog opens it, so that
+// the fault fails the test instead of hanging it.
 class FileGate {
  public:
-  static constexpr std::chrono::seconds kDeadline{60};
-
   FileGate(std::string path, std::string text)
       : path_(std::move(path)), pipe_(path_ + ".pipe"), text_(std::move(text)) {
     std::error_code ignored;
@@ -54,7 +53,8 @@ class FileGate {
     made_ = ::mkfifo(pipe_.c_str(), 0600) == 0 && ::link(pipe_.c_str(), path_.c_str()) == 0;
     watchdog_ = std::thread([this] {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (cv_.wait_for(lock, kDeadline, [this] { return opened_; })) return;
+      const std::chrono::duration<double> left(testing_support::seconds_left());
+      if (cv_.wait_for(lock, left, [this] { return opened_; })) return;
       by_watchdog_ = true;
       open_locked();
     });

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <pcg_random.hpp>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -417,16 +418,34 @@ TEST_F(Simulation, BallsRestingAgainstEachOtherAreRecordedAndHeardOnceUntilTheyP
 
 TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
   // Balls left reaching into each other, as a squeeze on the break or in a
-  // cluster leaves them, at rest or slow, closing or not: within a few
-  // frames every pair touches or stands apart and no touching pair closes.
+  // cluster leaves them, at rest or slow, closing or not, in the open or
+  // held by walls: within a few frames every pair touches or stands apart
+  // and no touching pair closes, and a pair that was pressed stands no
+  // further apart than its balls drifted (parted to touching, not beyond).
   // No frame carries a ball further than it travels plus the deepest
   // overlap among the balls pressed together (no jump across its
   // neighbours), no energy is gained and every ball stays inside the box.
   const Vec3 x{1.0f, 0.0f, 0.0f};
   const Vec3 oblique = normalized(Vec3{0.4f, -0.7f, 0.6f});
   const Vec3 drift = normalized(Vec3{-0.2f, 1.0f, 0.0f}) * 0.01f;
-  const float wall = engine.table.half_extents[0] - kR;
+  const Vec3& h = engine.table.half_extents;
+  const float wall = h[0] - kR;
   const auto in = [](float overlap) { return 2 * kR - overlap; };
+  // A pair at an edge of the box, each ball leaning on a wall of its own,
+  // the line of centres 30 degrees off the first wall's normal: where
+  // `first` and `second` (+-1 for x, y, z) meet, away from the pockets
+  // along the third axis.
+  const auto at_edge = [&h, &in](Vec3 first, Vec3 second, Vec3 along, float overlap) {
+    Vec3 w1, w2;
+    for (int k = 0; k < 3; ++k) {
+      w1[k] = first[k] * (h[k] - kR);
+      w2[k] = second[k] * (h[k] - kR);
+    }
+    const Vec3 corner = w1 + w2 + along;
+    const float c = in(overlap);
+    return std::map<int, Vec3>{{1, corner - second * (c * 0.5f)},
+                               {2, corner - first * (c * std::sqrt(0.75f))}};
+  };
   struct Case {
     const char* name;
     std::map<int, Vec3> at, v;
@@ -449,8 +468,14 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
       {"both drift",
        {{1, {0, 0, 0}}, {2, x * in(0.005f)}},
        {{1, drift * -0.5f}, {2, drift * 0.5f}}},
+      {"held by two walls along z, 1 mm", at_edge({1, 0, 0}, {0, 1, 0}, {0, 0, 0.2f}, 0.001f), {}},
+      {"held by two walls along x, 5 mm",
+       at_edge({0, -1, 0}, {0, 0, 1}, {0.4f, 0, 0}, 0.005f),
+       {}},
+      {"held by two walls along y, 12 mm",
+       at_edge({0, 0, -1}, {-1, 0, 0}, {0, 0.05f, 0}, 0.012f),
+       {}},
   };
-  const Vec3& h = engine.table.half_extents;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::map<int, Vec3> at = c.at;
@@ -466,11 +491,22 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
       for (const auto& [j, q] : at)
         if (i != j) deepest = std::max(deepest, overlap(i, j));
     double e = energy_in_play(engine.balls);
+    // How far each pair may have drifted apart by its velocities.
+    std::map<std::pair<int, int>, float> drifted;
+    const auto relative_speed = [this](int i, int j) {
+      return norm(engine.balls[i].velocity - engine.balls[j].velocity);
+    };
     for (int f = 0; f < 3; ++f) {
       std::map<int, std::pair<Vec3, Vec3>> before;
       for (const auto& [i, p] : at)
         before[i] = {engine.balls[i].position, engine.balls[i].velocity};
+      std::map<std::pair<int, int>, float> speeds;
+      for (const auto& [i, p] : at)
+        for (const auto& [j, q] : at) speeds[{i, j}] = relative_speed(i, j);
       frame();
+      for (auto& [pair, speed] : speeds)
+        drifted[pair] +=
+            std::max(speed, relative_speed(pair.first, pair.second)) * float(kFrame);
       for (const auto& [i, was] : before) {
         const Ball& b = engine.balls[i];
         const float travel = std::max(norm(was.second), norm(b.velocity)) * float(kFrame);
@@ -487,6 +523,10 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
       for (const auto& [j, q] : at) {
         if (j <= i) continue;
         EXPECT_LE(overlap(i, j), ball_physics::kPartingSlop) << "balls " << i << " and " << j;
+        if (2 * kR - norm(p - q) > ball_physics::kPartingSlop) {
+          EXPECT_GE(overlap(i, j), -(drifted[{i, j}] + ball_physics::kPartingSlop))
+              << "balls " << i << " and " << j << " parted beyond touching";
+        }
         const Ball &a = engine.balls[i], &b = engine.balls[j];
         if (overlap(i, j) > -1e-4f) {
           EXPECT_GE(dot(b.velocity - a.velocity, b.position - a.position), 0.0f)
@@ -494,6 +534,90 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
         }
       }
   }
+}
+
+TEST(PartPair, PairsHeldByWallsPartToTouchingInsideTheBoxNoFurtherThanTheOverlap) {
+  // Pairs reaching into each other against the walls, at the edges and in
+  // the corners of the box, many held so that the line of centres points
+  // each ball into a wall of its own: each pair is left touching (not
+  // apart), inside the box, neither ball moved further than the overlap and
+  // the velocities as they were.
+  const Vec3 h{0.9f, 0.225f, 0.45f};
+  const Vec3 wall{h[0] - kR, h[1] - kR, h[2] - kR};
+  struct Case {
+    std::string name;
+    Vec3 p1, p2, v1, v2;
+  };
+  // In a corner: the first ball leans on x's wall, the second on y's and
+  // z's, and the line of centres points each into its own.
+  std::vector<Case> cases = {
+      {"in a corner, 3 mm", wall - Vec3{0, 0.03f, 0.02f},
+       wall - Vec3{std::sqrt(std::pow(2 * kR - 0.003f, 2.0f) - 0.03f * 0.03f - 0.02f * 0.02f),
+                   0, 0},
+       {}, {}},
+      {"coincident in a corner, at rest", wall, wall, {}, {}},
+      {"coincident in a corner, closing into it", wall, wall, {0.1f, 0.1f, 0.1f}, {}},
+  };
+  // Seeded pairs: the first ball somewhere in the box, set onto one, two or
+  // three walls at random, the second in any direction 0.5 to 15 mm into it,
+  // set back onto a wall where that lies beyond one.
+  pcg32 random(91);
+  const auto uniform = [&random](float a, float b) {
+    return a + (b - a) * float(std::uint32_t(random()) * 0x1p-32);
+  };
+  for (int k = 0; k < 20000; ++k) {
+    Vec3 p1, d;
+    for (int c = 0; c < 3; ++c) {
+      p1[c] = uniform(-wall[c], wall[c]);
+      if (random(2) == 0) p1[c] = random(2) == 0 ? wall[c] : -wall[c];
+    }
+    do d = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+    while (!(norm(d) > 0.1f && norm(d) <= 1.0f));
+    Vec3 p2 = p1 + normalized(d) * (2 * kR - uniform(0.0005f, 0.015f));
+    for (int c = 0; c < 3; ++c) p2[c] = std::clamp(p2[c], -wall[c], wall[c]);
+    if (2 * kR - norm(p1 - p2) > 2 * ball_physics::kPartingSlop)
+      cases.push_back({"seeded pair " + std::to_string(k), p1, p2, {}, {0.01f, 0, -0.02f}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ball a, b;
+    a.position = c.p1;
+    b.position = c.p2;
+    a.velocity = c.v1;
+    b.velocity = c.v2;
+    const float overlap = 2 * kR - norm(a.position - b.position);
+    ASSERT_TRUE(ball_physics::part_pair(a, b, h));
+    const float left = 2 * kR - norm(a.position - b.position);
+    EXPECT_LE(left, ball_physics::kPartingSlop);
+    EXPECT_GE(left, -1e-6f) << "parted beyond touching";
+    for (const Ball* ball : {&a, &b})
+      for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(ball->position[k]), wall[k]);
+    EXPECT_LE(norm(a.position - c.p1), overlap + 1e-6f);
+    EXPECT_LE(norm(b.position - c.p2), overlap + 1e-6f);
+    EXPECT_EQ(a.velocity, c.v1);
+    EXPECT_EQ(b.velocity, c.v2);
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(Simulation, ABallAWallsClampSetsIntoAnotherIsPartedInThatFrame) {
+  // The first ball's pair tests find the second apart, just beyond its
+  // wall; the second's own turn clamps it back onto the wall, 2 mm into
+  // the first, with no contact counted in the frame. The frame parts them.
+  const float wall = engine.table.half_extents[0] - kR;
+  place({{0, {-0.6f, 0, 0}},
+         {1, {wall - (2 * kR - 0.002f), 0.05f, 0}},
+         {2, {wall + 0.003f, 0.05f, 0}}});
+  strike({0, 0, 0});
+  engine.balls[2].velocity = {0.2f, 0, 0};
+  engine.pair_order.resize(engine.balls.size());
+  std::iota(engine.pair_order.begin(), engine.pair_order.end(), 0);
+  engine.wall_contacts = 0;
+  engine.handle_collisions();
+  EXPECT_EQ(engine.balls[2].position[0], wall);
+  EXPECT_EQ(engine.balls[1].contacts + engine.balls[2].contacts, 0);
+  EXPECT_LE(2 * kR - norm(engine.balls[2].position - engine.balls[1].position),
+            ball_physics::kPartingSlop);
 }
 
 TEST_F(Simulation, AContactMadeOverTheLastStepIsTheElasticCollisionOfThePair) {

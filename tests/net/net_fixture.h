@@ -1,5 +1,5 @@
-// Shared set-up of the network tests: short time-outs and a count of open
-// descriptors to show that no socket is left behind.
+// Shared set-up of the network tests: the client's time-out, and a count of
+// open descriptors to show that no socket is left behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,11 +7,13 @@
 #include <filesystem>
 
 #include "net/tcpip.h"
+#include "support/time_limit.h"
 
 class NetTest : public ::testing::Test {
  protected:
-  // Long enough for any loopback exchange, short enough that a fault fails fast.
-  void SetUp() override { TCPIPBase::timeout(2.0); }
+  // An exchange with the loopback server may take until the test's limit;
+  // the tests of the time-out itself set a short one.
+  void SetUp() override { TCPIPBase::timeout(testing_support::seconds_left()); }
   void TearDown() override { TCPIPBase::timeout(saved_timeout_); }
 
   static int open_descriptors() {

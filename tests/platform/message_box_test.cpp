@@ -14,6 +14,7 @@
 
 #include "support/capture.h"
 #include "support/child_process.h"
+#include "support/time_limit.h"
 
 using namespace platform;
 
@@ -47,8 +48,9 @@ std::string first_line(const std::string& command) {
 }
 
 // Shows the default box in a child process, waits for its window, sends it
-// the key and gives the child's answer; nothing when the window never shows
-// or the child does not answer (it is then killed).
+// the key (again each second until the child answers) and gives the child's
+// answer; nothing when the window does not show or the child does not answer
+// within the test's time limit (it is then killed).
 std::optional<MessageAnswer> answer_real_box(const std::string& caption, MessageButtons buttons,
                                              const std::string& key) {
   const pid_t child = fork();
@@ -58,19 +60,21 @@ std::optional<MessageAnswer> answer_real_box(const std::string& caption, Message
     _exit(static_cast<int>(a));
   }
   if (child < 0) return std::nullopt;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string window;
-  while (window.empty() && std::chrono::steady_clock::now() < deadline) {
+  while (window.empty() && testing_support::seconds_left() > 0.0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // xdotool does not match SDL's UTF-8 window names; xwininfo lists them.
     window = first_line("xwininfo -root -tree 2>/dev/null | grep '\"" + caption +
                         "\"' | awk '{print $1}'");
   }
   int status = 0;
-  while (!window.empty() && std::chrono::steady_clock::now() < deadline) {
+  while (!window.empty() && testing_support::seconds_left() > 0.0) {
     const std::string send =
-        "timeout 5 xdotool windowfocus --sync " + window + " key " + key + " 2>/dev/null";
-    if (std::system(send.c_str()) != 0) continue;
+        testing_support::until_time_limit("xdotool windowfocus --sync " + window + " key " + key) +
+        " 2>/dev/null";
+    // A send that fails, to a box that closed with its answer meanwhile, is
+    // followed by the look at the child all the same.
+    (void)!std::system(send.c_str());
     for (int i = 0; i < 10; ++i) {
       if (waitpid(child, &status, WNOHANG) == child)
         return WIFEXITED(status) ? std::optional(MessageAnswer(WEXITSTATUS(status))) : std::nullopt;

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
+
+#include "support/time_limit.h"
 
 namespace testing_support {
 
@@ -67,7 +70,8 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::request() {
-  return request_.get();
+  const std::chrono::duration<double> left(seconds_left());
+  return request_.wait_for(left) == std::future_status::ready ? request_.get() : std::string();
 }
 
 void LoopbackServer::wait() {

@@ -33,7 +33,8 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   unsigned short port() const { return port_; }
-  // What the client sent, once the server has read it.
+  // What the client sent, once the server has read it; empty when the
+  // test's time limit came first.
   std::string request();
   // Waits until the server has played its script (not for End::stall).
   void wait();

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <thread>
 
+#include "support/time_limit.h"
+
 namespace testing_support {
 
 namespace {
@@ -34,7 +36,7 @@ bool loopback_up() {
 
 }  // namespace
 
-PrivateNetwork::PrivateNetwork(const std::string& host, double start_seconds) {
+PrivateNetwork::PrivateNetwork(const std::string& host) {
   if (::geteuid() != 0) {
     failure_ = "a network namespace of the test's own needs root";
     return;
@@ -49,10 +51,8 @@ PrivateNetwork::PrivateNetwork(const std::string& host, double start_seconds) {
           "/usr/bin/unshare", "--net", "--mount", "/bin/sh", "-c",
           "mount --bind '" + hosts_ + "' /etc/hosts && echo ready && " + "exec sleep 3600"},
       ChildProcess::Environment{});
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(start_seconds);
   while (holder_->out() != "ready\n") {
-    if (!holder_->running() || std::chrono::steady_clock::now() > deadline) {
+    if (!holder_->running() || seconds_left() <= 0.0) {
       failure_ = "the namespace holder did not start: " + holder_->err();
       return;
     }

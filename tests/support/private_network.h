@@ -21,8 +21,9 @@ namespace testing_support {
 
 class PrivateNetwork {
  public:
-  // `host` is 127.0.0.1 inside.
-  explicit PrivateNetwork(const std::string& host, double start_seconds = 30.0);
+  // `host` is 127.0.0.1 inside. Waits until the namespaces are made, up to
+  // the test's time limit.
+  explicit PrivateNetwork(const std::string& host);
   ~PrivateNetwork();
   PrivateNetwork(const PrivateNetwork&) = delete;
   PrivateNetwork& operator=(const PrivateNetwork&) = delete;

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/time_limit.h"
+
 namespace testing_support {
 
-OwnDisplay::OwnDisplay(int width, int height, double start_seconds, const std::string& arguments) {
+OwnDisplay::OwnDisplay(int width, int height, const std::string& arguments) {
   if (const char* old = std::getenv("DISPLAY")) {
     had_display_ = true;
     old_display_ = old;
@@ -19,9 +21,7 @@ OwnDisplay::OwnDisplay(int width, int height, double start_seconds, const std::s
                                    std::to_string(height) + "x24 -nolisten tcp -noreset " +
                                    arguments},
       ChildProcess::Environment{});
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(start_seconds);
-  while (std::chrono::steady_clock::now() < deadline && server_->running()) {
+  while (seconds_left() > 0.0 && server_->running()) {
     const std::string out = server_->out();
     if (!out.empty() && out.back() == '\n') {
       name_ = ":" + out.substr(0, out.size() - 1);

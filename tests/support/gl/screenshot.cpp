@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "support/gl/x_windows.h"
+#include "support/time_limit.h"
 
 namespace testing_support {
 
@@ -139,7 +140,8 @@ std::optional<Image> screenshot(int x, int y, int w, int h) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("xwd_root_" + std::to_string(::getpid()) + ".xwd"))
           .string();
-  const std::string command = "timeout 20 xwd -root -silent -out '" + path + "' 2>/dev/null";
+  const std::string command =
+      until_time_limit("xwd -root -silent -out '" + path + "'") + " 2>/dev/null";
   std::optional<Image> image;
   if (std::system(command.c_str()) == 0) {
     std::ifstream in(path, std::ios::binary);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "support/time_limit.h"
+
 // After GLEW, which must come before any OpenGL header.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -26,7 +28,7 @@ bool show_window() {
   XChangeWindowAttributes(display, window, CWBackingStore, &keep);
   XRaiseWindow(display, window);
 
-  for (int i = 0; i < 400; ++i) {
+  for (;;) {
     // freeglut may make another window current while it handles events.
     glutMainLoopEvent();
     glutSetWindow(id);
@@ -34,9 +36,9 @@ bool show_window() {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
       return true;
+    if (seconds_left() <= 0.0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return false;
 }
 
 std::array<unsigned char, 4> shown_pixel(int x, int y) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "support/time_limit.h"
+
 namespace testing_support {
 
 namespace {
@@ -149,14 +151,16 @@ std::vector<std::uint32_t> window_colours(unsigned long window, int columns, int
 }
 
 bool press_keys(unsigned long window, const std::string& keys) {
-  const std::string command = "timeout 5 xdotool windowfocus --sync " + std::to_string(window) +
-                              " key " + keys + " >/dev/null 2>&1";
+  const std::string command =
+      until_time_limit("xdotool windowfocus --sync " + std::to_string(window) + " key " + keys) +
+      " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
 bool send_keys(unsigned long window, const std::string& keys) {
   const std::string command =
-      "timeout 5 xdotool key --window " + std::to_string(window) + " " + keys + " >/dev/null 2>&1";
+      until_time_limit("xdotool key --window " + std::to_string(window) + " " + keys) +
+      " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
