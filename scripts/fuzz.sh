@@ -11,7 +11,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 FUZZ_DIR=${FUZZ_DIR:-build/fuzz}
-LIMITS="-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10"
+# A fuzzed input slower than 10 s is a finding; replaying the seeds (in
+# `make test`, beside whatever else the machine runs) decides only on
+# crashes, with a limit per seed as generous as a test's.
+LIMITS="-rss_limit_mb=2048 -malloc_limit_mb=512"
+RUN_TIMEOUT=-timeout=10
+CORPUS_TIMEOUT=-timeout=300
 mode=${1:-corpus}
 seconds=${2:-60}
 only=${3:-}
@@ -38,7 +43,7 @@ for source in fuzz/*_fuzz.cpp; do
     corpus)
       set -- "$seeds"/*
       [ -e "$1" ] || { echo "fuzz: no seeds for $name"; status=1; continue; }
-      if "$bin" $LIMITS "$@" >"$FUZZ_DIR/$name.corpus.log" 2>&1; then
+      if "$bin" $LIMITS $CORPUS_TIMEOUT "$@" >"$FUZZ_DIR/$name.corpus.log" 2>&1; then
         echo "fuzz: $name: $# seeds pass"
       else
         echo "fuzz: $name FAILED on its corpus:"; tail -n 40 "$FUZZ_DIR/$name.corpus.log"; status=1
@@ -48,7 +53,7 @@ for source in fuzz/*_fuzz.cpp; do
       work=$FUZZ_DIR/corpus/$name
       artifacts=$FUZZ_DIR/artifacts/$name/
       mkdir -p "$work" "$artifacts"
-      if "$bin" $LIMITS -max_total_time="$seconds" -print_final_stats=1 \
+      if "$bin" $LIMITS $RUN_TIMEOUT -max_total_time="$seconds" -print_final_stats=1 \
           -artifact_prefix="$artifacts" "$work" "$seeds" >"$FUZZ_DIR/$name.run.log" 2>&1; then
         echo "fuzz: $name: $(grep -E 'stat::number_of_executed_units' "$FUZZ_DIR/$name.run.log" | awk '{print $2}') runs in ${seconds} s, no failure"
       else

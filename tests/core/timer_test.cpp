@@ -1,15 +1,41 @@
 #include "core/timer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// The calling thread's voluntary context switches so far: a sleep adds
+// one, a call that does not sleep none, however long a loaded machine
+// keeps the thread from the processor.
+long voluntary_switches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
+// Seconds since the point of the steady clock.
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A sleep asked for in milliseconds takes no more than this: seconds taken
+// for milliseconds show, while a machine that wakes the thread late does
+// not fail the test.
+constexpr double kNoSecondsForMilliseconds = 5.0;
+
+}  // namespace
+
 TEST(Timer, MeasuresElapsedSeconds) {
+  const auto before = std::chrono::steady_clock::now();
   Timer t;
   const double first = t();
   EXPECT_GE(first, 0.0);
-  EXPECT_LT(first, 1.0);
+  EXPECT_LE(first, since(before));
   const double wall = t.walltime();
   EXPECT_GE(wall, first);
   const double later = t - 1.0;
@@ -56,27 +82,27 @@ TEST(FreqLimiter, SleepWaitSleepsWhatIsLeftOfThePeriod) {
   f.sleep_wait(5.0625);  // 62.5 ms left: sleeps 62 ms
   const double slept = clock();
   EXPECT_GE(slept, 0.062);
-  EXPECT_LT(slept, 0.5);
+  EXPECT_LT(slept, kNoSecondsForMilliseconds);
   EXPECT_EQ(f.last_time(), 5.0625);
 
-  Timer quick;
+  const long switches = voluntary_switches();
   f.sleep_wait(5.25);     // past the period
   f.sleep_wait(5.37455);  // 0.45 ms left: below one millisecond
-  EXPECT_LT(quick(), 0.05);
+  EXPECT_EQ(voluntary_switches(), switches) << "slept";
   EXPECT_EQ(f.last_time(), 5.37455);
 }
 
 TEST(TimedSleep, WholeMillisecondsOnly) {
-  Timer quick;
+  const long switches = voluntary_switches();
   timed_sleep(0.0009);
   timed_sleep(-1.0);
   timed_sleep(std::numeric_limits<double>::quiet_NaN());
   timed_sleep(-std::numeric_limits<double>::infinity());
-  EXPECT_LT(quick(), 0.05);
+  EXPECT_EQ(voluntary_switches(), switches) << "slept";
   Timer clock;
   timed_sleep(0.0109);
   EXPECT_GE(clock(), 0.010);
-  EXPECT_LT(clock(), 0.5);
+  EXPECT_LT(clock(), kNoSecondsForMilliseconds);
 }
 
 TEST(FrequencyLimiter, AnswersTrueOncePerPeriodAcrossCopies) {

@@ -36,7 +36,9 @@ void look_along_minus_x(BasicEngine& engine) {
 }  // namespace
 
 TEST(BasicEngineObject, ConstructionOpensNothingAndStartsFromTheDefaults) {
+  const auto before = std::chrono::steady_clock::now();
   BasicEngine e;
+  const auto built = std::chrono::steady_clock::now();
   EXPECT_FALSE(platform::glut_guard::initialised());
   EXPECT_EQ(alcGetCurrentContext(), nullptr);
   EXPECT_EQ(e.window()(), -1);
@@ -76,7 +78,9 @@ TEST(BasicEngineObject, ConstructionOpensNothingAndStartsFromTheDefaults) {
   EXPECT_FALSE(e.mouse_control());
   EXPECT_EQ(e.last_gamepad_look(), 0.0);
   EXPECT_EQ(e.gamepad_look_timeout(), 1.0);
-  EXPECT_LE(std::chrono::steady_clock::now() - e.last_gamepad_input(), std::chrono::seconds(5));
+  // No gamepad input yet: the stamp is the construction's.
+  EXPECT_GE(e.last_gamepad_input(), before);
+  EXPECT_LE(e.last_gamepad_input(), built);
   EXPECT_EQ(e.selected_dialog(), nullptr);
   EXPECT_EQ(e.named_dialogs(), nullptr);
 

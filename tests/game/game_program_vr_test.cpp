@@ -105,7 +105,7 @@ TEST_F(GameStartUp, FramesBeforeTheIntroShowNothingOfTheScene) {
   // finish; until its first fade the view stays dark, however many frames
   // that takes.
   int frames = 0;
-  for (; !engine_->maker_logo && frames < 200; ++frames) {
+  for (; !engine_->maker_logo && testing_support::seconds_left() > 0.0; ++frames) {
     program_->display();
     const std::vector<Pixel> shown = texture_pixels(desktop_.resolve_texture());
     ASSERT_FALSE(shown.empty());
@@ -114,7 +114,8 @@ TEST_F(GameStartUp, FramesBeforeTheIntroShowNothingOfTheScene) {
     ASSERT_EQ(lit, shown.end()) << "frame " << frames << " shows the scene";
   }
   EXPECT_GE(frames, 2);
-  ASSERT_TRUE(engine_->maker_logo) << "no intro after " << frames << " frames";
+  ASSERT_TRUE(engine_->maker_logo)
+      << "no intro after " << frames << " frames, at the test's time limit";
   // Its first fade clears the view onto the scene and the maker's logo.
   bool lit = false;
   while (!lit && testing_support::seconds_left() > 0.0) {

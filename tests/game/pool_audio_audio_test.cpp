@@ -40,6 +40,9 @@ class PoolAudioTest : public datagen_test::DataFolderTest {
     alGetSourcef(s.id(), AL_GAIN, &g);
     return g;
   }
+  // The sources playing. The null device plays in real time, so an effect
+  // looked for as playing is a music track, which lasts: a short effect
+  // may be over before a test kept from the processor looks.
   static int playing_sources(const SoundBank& bank) {
     int n = 0;
     for (const AudioSource& s : bank.sources()) n += s.playing();
@@ -88,8 +91,7 @@ TEST_F(PoolAudioTest, MissingKeysGetTheirDefaultsInMemory) {
 }
 
 TEST_F(PoolAudioTest, AMissingSampleIsReportedAndAnEmptyListIsSilent) {
-  write_settings(
-      "side_hit_files = nothere.wav sidehit.wav\npocket_files =\nbg_files = nosuch.wav\n");
+  write_settings("side_hit_files = nothere.wav bg-00.wav\npocket_files =\nbg_files = nosuch.wav\n");
   PoolAudio audio;
   testing_support::OutputCapture capture;
   ASSERT_EQ(start(audio), 0);
@@ -156,7 +158,7 @@ TEST_F(PoolAudioTest, EffectsOffAtStartMuteUntilTurnedOn) {
   // An int as atoi reads it: a word is 0, off.
   for (const char* lines : {"effects_on = 0\n", "effects_on = on\n"}) {
     SCOPED_TRACE(lines);
-    write_settings(lines);
+    write_settings(std::string(lines) + "cue_hit_files = bg-00.wav\n");
     PoolAudio audio;
     ASSERT_EQ(start(audio), 0);
     EXPECT_TRUE(audio.game_bank.muted());

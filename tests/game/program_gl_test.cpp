@@ -71,6 +71,7 @@ class GameProgram : public datagen_test::DataFolderTest {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "no display: run under scripts/with-xvfb.sh";
     // The runs find their windows by title on a shared display.
     lock_ = std::make_unique<testing_support::GameWindowLock>();
+    ASSERT_EQ(lock_->error(), "");
   }
   void TearDown() override { lock_.reset(); }
 

@@ -34,6 +34,7 @@ class ProgramInProcess : public datagen_test::DataFolderFixture<
     setenv("ALSOFT_DRIVERS", "null", 0);
     // The game's window, titled as the game, shows on the shared display.
     lock_ = std::make_unique<testing_support::GameWindowLock>();
+    ASSERT_EQ(lock_->error(), "");
     previous_box_ =
         platform::set_message_box_handler([this](const std::string& text, const std::string&,
                                                  platform::MessageIcon, platform::MessageButtons) {

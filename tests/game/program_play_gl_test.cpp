@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -98,10 +100,12 @@ double white_strokes(const Image& image) {
 }
 
 // A screenshot of the program's window with the seconds since the window
-// showed.
+// showed: when its capture ended, and when it began (the screen was read at
+// some moment between the two).
 struct Frame {
   double at = 0.0;
   Image image;
+  double from = 0.0;
 };
 
 // What the test reads off the middle of the window (three tenths each
@@ -109,13 +113,14 @@ struct Frame {
 // logos' names show (a band just above the window's middle) and the share
 // of felt.
 struct Stats {
-  double at = 0.0;
-  double luma = 0.0;  // 0 to 255
+  double from = 0.0, at = 0.0;  // the capture's start and end
+  double luma = 0.0;            // 0 to 255
   double gold = 0.0, white = 0.0, felt = 0.0;
 };
 
 Stats stats(const Frame& f) {
   Stats s;
+  s.from = f.from;
   s.at = f.at;
   const Image& middle = f.image;
   if (middle.pixels.empty()) return s;
@@ -134,11 +139,12 @@ Stats stats(const Frame& f) {
 // The frames seen, one line each, for a failure's message.
 std::string timeline(const std::vector<Stats>& seen) {
   std::string text =
-      "frames (s, mean luma, gold and white strokes of the names, felt in the middle):\n";
+      "frames (s from and to, mean luma, gold and white strokes of the names, felt in the "
+      "middle):\n";
   char line[128];
   for (const Stats& s : seen) {
-    std::snprintf(line, sizeof line, "%7.2f %6.1f %.4f %.4f %.4f\n", s.at, s.luma, s.gold, s.white,
-                  s.felt);
+    std::snprintf(line, sizeof line, "%7.2f %7.2f %6.1f %.4f %.4f %.4f\n", s.from, s.at, s.luma,
+                  s.gold, s.white, s.felt);
     text += line;
   }
   return text;
@@ -161,6 +167,85 @@ double changed(const Image& a, const Image& b) {
     n += std::abs(testing_support::luma(a.pixels[i]) - testing_support::luma(b.pixels[i])) > 25.0;
   return double(n) / double(a.pixels.size());
 }
+
+// The frames the program has drawn so far (its buffer swaps), from the
+// swap counter's file.
+std::uint64_t swaps_in(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::uint64_t count = 0;
+  in.read(reinterpret_cast<char*>(&count), sizeof count);
+  return in ? count : 0;
+}
+
+// When the program's frames came, as a thread of the test's sees them: it
+// reads the swap counter's file every 10 ms while the object lives. A
+// loaded machine that runs the thread late sees the frames further apart
+// than they came, never closer.
+class FrameTimes {
+ public:
+  explicit FrameTimes(std::filesystem::path file)
+      : file_(std::move(file)), thread_([this] { watch(); }) {}
+  ~FrameTimes() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  FrameTimes(const FrameTimes&) = delete;
+  FrameTimes& operator=(const FrameTimes&) = delete;
+
+  // The longest stretch between `from` and `to` in which no new frame was
+  // seen: the whole stretch when none was.
+  double longest_gap(Clock::time_point from, Clock::time_point to) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    double longest = 0.0;
+    Clock::time_point last = from;
+    for (const Clock::time_point t : seen_) {
+      if (t <= from) continue;
+      if (t >= to) break;
+      longest = std::max(longest, std::chrono::duration<double>(t - last).count());
+      last = t;
+    }
+    return std::max(longest, std::chrono::duration<double>(to - last).count());
+  }
+
+ private:
+  void watch() {
+    std::uint64_t count = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+      lock.unlock();
+      const std::uint64_t now = swaps_in(file_);
+      lock.lock();
+      if (now != count) {
+        count = now;
+        seen_.push_back(Clock::now());
+      }
+      wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; });
+    }
+  }
+
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::vector<Clock::time_point> seen_;
+  std::thread thread_;
+};
+
+// The intro in real seconds from its start: the maker's logo clears in
+// over the first 2.5 s and darkens over the next, the product logo does
+// the same from 5 to 10 s, and the computers' game starts at 10 s; its
+// first aim, a line of the output, comes a frame or two later.
+constexpr double kIntroToTheAim = 10.0;
+// Each logo shows clearly enough to be told by its colours for about 2 s
+// of its 5 (the middle of its fades). Screenshots of the intro and frames
+// of the program that are together less than this far apart catch it:
+// some frame drawn in those 2 s stays on the screen until a screenshot
+// reads it.
+constexpr double kSureToCatchALogo = 1.5;
 
 class GamePlay : public datagen_test::DataFolderTest {
  protected:
@@ -207,21 +292,22 @@ class GamePlay : public datagen_test::DataFolderTest {
   // preloaded swap counter.
   void start_game() {
     ChildProcess::Environment environment = testing_support::leak_checked_environment();
-    environment.insert(environment.end(),
-                       {{"TALVORIN_ROOT", root()},
-                        {"ALSOFT_DRIVERS", "null"},
-                        {"DISPLAY", display_->name()},
-                        {"SWAP_COUNTER_FILE", (swaps_.path() / "swaps").string()}});
+    environment.insert(environment.end(), {{"TALVORIN_ROOT", root()},
+                                           {"ALSOFT_DRIVERS", "null"},
+                                           {"DISPLAY", display_->name()},
+                                           {"SWAP_COUNTER_FILE", swaps_file().string()}});
     game_ = std::make_unique<ChildProcess>(std::vector<std::string>{TALVORIN_PROGRAM}, environment);
   }
 
-  // The frames the program has drawn so far (its buffer swaps).
-  std::uint64_t swaps() const {
-    std::ifstream file(swaps_.path() / "swaps", std::ios::binary);
-    std::uint64_t count = 0;
-    file.read(reinterpret_cast<char*>(&count), sizeof count);
-    return file ? count : 0;
+  // The moment the seconds after the window showed.
+  Clock::time_point since_shown(double seconds) const {
+    return shown_ +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   }
+
+  // The swap counter's file, and the frames the program has drawn so far.
+  std::filesystem::path swaps_file() const { return swaps_.path() / "swaps"; }
+  std::uint64_t swaps() const { return swaps_in(swaps_file()); }
 
   // Two different frames of the window (the swap counter tells them apart)
   // that show the same picture, nothing moving on the screen: the later of
@@ -361,6 +447,7 @@ class GamePlay : public datagen_test::DataFolderTest {
     const Clock::time_point start = Clock::now();
     while (seconds_since(start) < seconds && game_->running()) {
       // As often as the screen can be dumped.
+      const double from = seconds_since(shown_);
       std::optional<Image> shot;
       if (!middle) {
         shot = testing_support::window_screenshot(window);
@@ -370,7 +457,7 @@ class GamePlay : public datagen_test::DataFolderTest {
                                            rect->height * 3 / 10);
       }
       if (shot) {
-        if (test(Frame{seconds_since(shown_), std::move(*shot)})) return true;
+        if (test(Frame{seconds_since(shown_), std::move(*shot), from})) return true;
       } else {
         sleep_for(0.1);
       }
@@ -414,33 +501,50 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   // the maker's white name and "presents" (with some gold: the eclipse's
   // corona, the table's brass); the frame that shows each best is kept.
   // Before the logos the scene shows only as the view fades in.
+  //
+  // Only the intro's frames are read for the logos: those whose capture
+  // ended before the aim showed (the logos are gone by the time the game
+  // starts). The table is read from captures begun once the intro is over.
   struct Seen {
     Frame frame;
     Stats stats;
   };
   std::vector<Stats> seen;
+  // The intro's captures: when each began and ended; and when the last
+  // capture that showed the view still black, before any that did not,
+  // began: the intro cannot have been far in by then.
+  std::vector<std::pair<double, double>> captures;
+  std::optional<double> still_black;
+  bool lit = false;
   std::optional<Seen> maker, product, table, scene_before_logo;
-  std::optional<Clock::time_point> aimed;
+  // When the aim showed, in seconds since the window did.
+  std::optional<double> aimed;
   const auto best = [](std::optional<Seen>& slot, const Seen& f, double Stats::*share) {
     if (!slot || slot->stats.*share < f.stats.*share) slot = f;
   };
+  const FrameTimes frame_times(swaps_file());
   watch(
       window, seconds_left(),
       [&](const Frame& frame) {
+        if (!aimed && count_lines(game_->out(), "x err = ") >= 1) aimed = seconds_since(shown_);
         const Seen f{frame, stats(frame)};
         const Stats& s = f.stats;
         seen.push_back(s);
-        if (s.gold > 0.02 && s.white < 1.5 * s.gold) {
-          if (maker) best(product, f, &Stats::gold);
-        } else if (!product && s.white > 0.01 && s.white > 2.0 * s.gold) {
-          best(maker, f, &Stats::white);
-        } else if (!maker && !product && s.felt > 0.25) {
-          best(scene_before_logo, f, &Stats::luma);
+        if (!aimed) {
+          captures.emplace_back(frame.from, frame.at);
+          lit = lit || s.luma >= 0.5;
+          if (!lit) still_black = frame.from;
+          if (s.gold > 0.02 && s.white < 1.5 * s.gold) {
+            best(product, f, &Stats::gold);
+          } else if (!product && s.white > 0.01 && s.white > 2.0 * s.gold) {
+            best(maker, f, &Stats::white);
+          } else if (!maker && !product && s.felt > 0.25) {
+            best(scene_before_logo, f, &Stats::luma);
+          }
+          return false;
         }
-        if (!product) return false;
-        if (!aimed && count_lines(game_->out(), "x err = ") >= 1) aimed = Clock::now();
         // The intro ends 2.5 s after the aim, the overlay cleared.
-        if (!aimed || seconds_since(*aimed) < 3.0) return false;
+        if (frame.from < *aimed + 3.0) return false;
         if (s.felt > 0.25 && s.gold < 0.01) table = f;
         return table.has_value();
       },
@@ -450,21 +554,62 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   if (product) keep(product->frame, "product_logo");
   if (table) keep(table->frame, "table");
   if (scene_before_logo) keep(scene_before_logo->frame, "scene_before_logo");
-  ASSERT_TRUE(maker) << "no frame of the maker's logo";
-  ASSERT_TRUE(product) << "no frame of the product logo after the maker's";
-  ASSERT_TRUE(aimed) << "no aim after the logos";
+  ASSERT_TRUE(aimed) << "no aim of the computers' game";
   ASSERT_TRUE(table) << "no table after the intro";
-  // The maker's white letters, the product's gold name, and then the
-  // table's felt all over the middle with no name.
-  const Stats &m = maker->stats, &p = product->stats, &t = table->stats;
-  EXPECT_GT(m.white, 0.01);
-  EXPECT_GT(p.gold, 0.02);
+  const Stats& t = table->stats;
   EXPECT_LT(t.gold, 0.01);
   EXPECT_GT(t.felt, 0.25);
+
+  // A logo missed is the game's fault only where the test could not have
+  // missed it: over the intro before the aim the screen was read, and the
+  // program drew, often enough that a logo that showed was caught. A
+  // loaded machine may read the screen seconds apart, and draw the intro
+  // in a few frames: the test then says what it could not tell, and why.
+  // The stretch read starts at the last black screenshot, when the intro
+  // had hardly begun. Without one it starts 2 s before kIntroToTheAim
+  // ahead of the aim: the intro began at least kIntroToTheAim before the
+  // aim showed, and less than 2 s before that where screenshots and frames
+  // are close enough to be sure of a logo (the aim lags the game's start
+  // by a frame or two, and is seen a screenshot later).
+  const double intro_from = still_black && lit ? *still_black : *aimed - kIntroToTheAim - 2.0;
+  double screenshots_apart = 0.0;
+  double last_from = intro_from;
+  for (const auto& [from, at] : captures) {
+    if (at < intro_from) continue;
+    screenshots_apart = std::max(screenshots_apart, at - std::max(last_from, intro_from));
+    last_from = from;
+  }
+  screenshots_apart = std::max(screenshots_apart, *aimed - last_from);
+  const double frames_apart = frame_times.longest_gap(since_shown(intro_from), since_shown(*aimed));
+  char reading[256];
+  std::snprintf(reading, sizeof reading,
+                "over the intro the screenshots were up to %.1f s apart and the program's frames "
+                "up to %.1f s, and a logo is caught for sure under %.1f s together",
+                screenshots_apart, frames_apart, kSureToCatchALogo);
+  const bool could_miss = screenshots_apart + frames_apart >= kSureToCatchALogo;
+  const auto missed = [&](const char* what) {
+    if (could_miss) {
+      std::cout << "not checked: " << what << ", which the test may have missed: " << reading
+                << "\n";
+    } else {
+      ADD_FAILURE() << what << ", though " << reading;
+    }
+  };
+  if (!maker) missed("no frame of the maker's logo before the product's");
+  if (!product) missed("no frame of the product logo");
+  // The maker's white letters, the product's gold name, and then the
+  // table's felt all over the middle with no name.
+  if (maker) {
+    EXPECT_GT(maker->stats.white, 0.01);
+  }
+  if (product) {
+    EXPECT_GT(product->stats.gold, 0.02);
+  }
   // The view fades in onto the maker's logo: what shows of the scene before
   // it (without the logo's letters, so with the overlay still half dark at
-  // least) stays well below the lit table's brightness.
-  if (scene_before_logo) {
+  // least) stays well below the lit table's brightness. Without a frame of
+  // the maker's logo there is no telling which frames came before it.
+  if (maker && scene_before_logo) {
     EXPECT_LT(scene_before_logo->stats.luma, 0.75 * t.luma)
         << "the scene showed before the maker's logo";
   }

@@ -234,7 +234,7 @@ TEST_F(ModelHandOver, AModelItsWorkerHasReadIsDrawnOnlyOnceHandedOver) {
 // file, so the frames run while it reads however fast it is; it goes on once
 // the test opens the gate.
 TEST_F(ModelHandOver, TheFramesDrawTheModelsWhileTheirWorkersReadThem) {
-  for (int frame = 0; frame < 100000 && loading(); ++frame) frames(kFrame);
+  while (loading() && testing_support::seconds_left() > 0.0) frames(kFrame);
   EXPECT_FALSE(loading());
   FileGate& gate = hold_grid_materials();
   ASSERT_TRUE(gate.made());

@@ -422,15 +422,19 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
   // held by walls: within a few frames every pair touches or stands apart
   // and no touching pair closes, and a pair that was pressed stands no
   // further apart than its balls drifted (parted to touching, not beyond).
-  // No frame carries a ball further than it travels plus the deepest
-  // overlap among the balls pressed together (no jump across its
-  // neighbours), no energy is gained and every ball stays inside the box.
+  // No frame carries a ball further than it travels plus the overlaps among
+  // the balls pressed together (no jump across its neighbours; a chain
+  // pressed against a wall moves its outer ball by the chain's overlaps
+  // added up), no energy is gained, balls at rest stay at rest and every
+  // ball stays inside the box.
   const Vec3 x{1.0f, 0.0f, 0.0f};
   const Vec3 oblique = normalized(Vec3{0.4f, -0.7f, 0.6f});
   const Vec3 drift = normalized(Vec3{-0.2f, 1.0f, 0.0f}) * 0.01f;
   const Vec3& h = engine.table.half_extents;
   const float wall = h[0] - kR;
   const auto in = [](float overlap) { return 2 * kR - overlap; };
+  // Where a ball leans on the +x and +y walls, half way along their edge.
+  const Vec3 edge{wall, h[1] - kR, 0.0f};
   // A pair at an edge of the box, each ball leaning on a wall of its own,
   // the line of centres 30 degrees off the first wall's normal: where
   // `first` and `second` (+-1 for x, y, z) meet, away from the pockets
@@ -475,6 +479,9 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
       {"held by two walls along y, 12 mm",
        at_edge({0, 0, -1}, {-1, 0, 0}, {0, 0.05f, 0}, 0.012f),
        {}},
+      {"a chain of three along a wall, pressed 6 mm each into the edge",
+       {{1, edge}, {2, edge - x * in(0.006f)}, {3, edge - x * (2 * in(0.006f))}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -486,10 +493,10 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
     const auto overlap = [this](int i, int j) {
       return 2 * kR - norm(engine.balls[i].position - engine.balls[j].position);
     };
-    float deepest = 0.0f;
+    float pressed = 0.0f;
     for (const auto& [i, p] : at)
       for (const auto& [j, q] : at)
-        if (i != j) deepest = std::max(deepest, overlap(i, j));
+        if (i < j) pressed += std::max(0.0f, overlap(i, j));
     double e = energy_in_play(engine.balls);
     // How far each pair may have drifted apart by its velocities.
     std::map<std::pair<int, int>, float> drifted;
@@ -510,8 +517,11 @@ TEST_F(Simulation, BallsPressedIntoEachOtherPartToTouchingWithoutAJump) {
       for (const auto& [i, was] : before) {
         const Ball& b = engine.balls[i];
         const float travel = std::max(norm(was.second), norm(b.velocity)) * float(kFrame);
-        EXPECT_LE(norm(b.position - was.first), travel + deepest + 1e-6f)
+        EXPECT_LE(norm(b.position - was.first), travel + pressed + 1e-6f)
             << "ball " << i << ", frame " << f;
+        if (c.v.empty()) {
+          EXPECT_EQ(b.velocity, (Vec3{0, 0, 0})) << "ball " << i << ", frame " << f;
+        }
         for (int k = 0; k < 3; ++k)
           EXPECT_LE(std::abs(b.position[k]), h[k] - kR) << "ball " << i << ", frame " << f;
       }

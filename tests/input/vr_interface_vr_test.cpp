@@ -14,6 +14,7 @@
 #include "support/capture.h"
 #include "support/data_root.h"
 #include "support/gl/gl_test.h"
+#include "support/time_limit.h"
 #include "support/vr_headset.h"
 
 using testing_support::GLTest;
@@ -66,11 +67,14 @@ class VrGlTest : public HeadsetTest<GLTest> {
     root_.reset();
   }
 
-  // init() with its report swallowed, then VR on.
+  // init() with its report swallowed, then VR on. The runtime's "loading"
+  // answers are waited out until the test's limit; the test of giving up
+  // sets a short wait of its own.
   void start() {
     OutputCapture quiet;
     ASSERT_EQ(vr_.init(), 0);
     vr_.enable(true);
+    vr_.load_wait_limit(testing_support::seconds_left());
   }
   // A controller at slot `index` showing the model.
   void controller(unsigned index, const std::string& model) {
@@ -317,7 +321,8 @@ TEST_F(VrGlTest, FailuresAreCountedAndTheRestLoads) {
   slow.loading_answers = -1;
   headset_.add_render_model("slow", slow);
   start();
-  vr_.load_wait_limit(0.05);
+  // Long enough for a retry however late the machine runs the test.
+  vr_.load_wait_limit(0.5);
 
   OutputCapture capture;
   EXPECT_EQ(vr_.load_render_models({"dim", "nope", "slow"}, false, true, false), 11);
@@ -331,9 +336,9 @@ TEST_F(VrGlTest, FailuresAreCountedAndTheRestLoads) {
   EXPECT_EQ(vr_.model_vbo("dim")->num_vertices(), 6u);
   EXPECT_TRUE(exists("models/vr/dim/dim.obj"));
   EXPECT_FALSE(exists("models/vr/dim/dim.png"));
-  // The runtime was asked again after pauses, then given up on.
+  // The runtime was asked again after pauses (of 10 ms), then given up on.
   EXPECT_GT(headset_.model_loads("slow"), 1);
-  EXPECT_LT(headset_.model_loads("slow"), 20);
+  EXPECT_LE(headset_.model_loads("slow"), 51);
   EXPECT_EQ(vr_.model_vbo("slow"), nullptr);
 
   // A texture that never arrives counts as failed too.

@@ -175,11 +175,15 @@ TEST_F(TCPIP, ReceiveAllDropsEverythingOnAResetALimitOrATimeOut) {
        "receive() reply longer than 100 bytes\n"},
       {{Read::request, {"partial"}, End::stall}, 100, "", "receive() timed out after 0.2 s\n"},
   };
-  TCPIPBase::timeout(0.2);
   for (const Case& c : cases) {
+    // Only the server that stalls is about the time-out, once connected:
+    // the others answer whenever the machine runs their thread, within the
+    // test's limit.
+    TCPIPBase::timeout(testing_support::seconds_left());
     LoopbackServer server(c.script);
     const TCPIPBase::Socket s = connect_and_greet(server);
     if (c.script.end == End::reset) server.wait();
+    if (c.script.end == End::stall) TCPIPBase::timeout(0.2);
     OutputCapture cap;
     EXPECT_TRUE(TCPIPBase::receive_all_string(s, 16, c.limit) == c.expected) << c.error;
     EXPECT_EQ(cap.err(), c.error);

@@ -17,14 +17,26 @@ namespace {
 // Taken while the program starts, before main: as near as the program can
 // see to CTest's start of its clock. Without a limit given, taken again as
 // each test starts.
-std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+const std::chrono::steady_clock::time_point program_started = std::chrono::steady_clock::now();
+std::chrono::steady_clock::time_point started = program_started;
 double limit = kDefaultTimeLimit;
+// Whether the limit runs from each test's start (no limit given).
+bool from_each_test = false;
 
 class EachTestFromItsStart : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
-    started = std::chrono::steady_clock::now();
+    if (from_each_test) started = std::chrono::steady_clock::now();
   }
 };
+
+// The listener that restarts the clock as each test starts, appended once.
+void listen_for_test_starts() {
+  static const bool appended = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new EachTestFromItsStart);
+    return true;
+  }();
+  (void)appended;
+}
 
 // What a test still does after a wait gave up: report the failure with the
 // program's output, kill and reap the programs it started (up to 10 s each
@@ -39,6 +51,10 @@ double margin() {
 }
 
 }  // namespace
+
+double time_limit() {
+  return limit;
+}
 
 double seconds_left() {
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
@@ -57,7 +73,10 @@ bool take_time_limit(int& argc, char** argv) {
   char** const end = argv + argc;
   char** const found = std::find_if(argv + 1, end, is_flag);
   if (found == end) {
-    testing::UnitTest::GetInstance()->listeners().Append(new EachTestFromItsStart);
+    limit = kDefaultTimeLimit;
+    from_each_test = true;
+    started = std::chrono::steady_clock::now();
+    listen_for_test_starts();
     return true;
   }
   const std::string_view value = std::string_view(*found).substr(flag.size());
@@ -71,6 +90,8 @@ bool take_time_limit(int& argc, char** argv) {
     return false;
   }
   limit = seconds;
+  from_each_test = false;
+  started = program_started;
   return true;
 }
 

@@ -20,6 +20,9 @@ namespace testing_support {
 // gives a test.
 inline constexpr double kDefaultTimeLimit = 1800.0;
 
+// The limit in force, in seconds: the one given, or kDefaultTimeLimit.
+double time_limit();
+
 // Seconds from now until the test's limit less the margin it keeps to
 // report a failure and clean up; 0 once that point has passed. A limit
 // given runs from the program's start, as CTest's clock does (CTest runs
@@ -33,8 +36,10 @@ double seconds_left();
 std::string until_time_limit(const std::string& command);
 
 // Takes --time-limit=<seconds> out of the arguments, after GoogleTest's
-// own were read; false, with a message, when its value is no positive
-// number.
+// own were read, and sets the limit from it: from the program's start with
+// the flag, kDefaultTimeLimit from each test's start without it. False,
+// with a message and the limit as it was, when its value is no positive
+// finite number (the program then ends with 2).
 bool take_time_limit(int& argc, char** argv);
 
 }  // namespace testing_support

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -184,8 +186,25 @@ bool kept_until_exit = false;
 
 GameWindowLock::GameWindowLock() {
   if (kept_until_exit) return;
-  fd_ = ::open(lock_file().c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  const std::string file = lock_file();
+  fd_ = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    error_ = "cannot open the game window's lock " + file + ": " + std::strerror(errno);
+    return;
+  }
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    const bool held = error == EWOULDBLOCK || error == EINTR;
+    if (!held || seconds_left() <= 0.0) {
+      error_ = held ? "another test held the game window's lock " + file +
+                          " until this test's time limit"
+                    : "cannot take the game window's lock " + file + ": " + std::strerror(error);
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 void GameWindowLock::keep_until_exit() {

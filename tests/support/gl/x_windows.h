@@ -41,13 +41,20 @@ bool send_keys(unsigned long window, const std::string& keys);
 // Held by a test that opens a window titled as the game on the shared
 // display, or looks for one by that title: one such test at a time on that
 // display (DISPLAY), so that none takes another's window for its own, while
-// runs on other displays go on. Waits for the lock.
+// runs on other displays go on. CTest runs those tests one at a time itself
+// (RESOURCE_LOCK game_window in tests/CMakeLists.txt), so that none spends
+// its limit queued; the lock keeps programs run side by side by hand apart.
+// Waits for the lock until the test's time limit.
 class GameWindowLock {
  public:
   GameWindowLock();
   ~GameWindowLock();
   GameWindowLock(const GameWindowLock&) = delete;
   GameWindowLock& operator=(const GameWindowLock&) = delete;
+  // Empty once the lock is held; otherwise why not: the lock file, and that
+  // another process held it until the test's time limit, or that it could
+  // not be opened.
+  const std::string& error() const { return error_; }
   // Leaves the lock held until the process ends, and with it the windows of
   // the process (freeglut takes a closed window down only in its main loop);
   // later locks of the process then take nothing more.
@@ -55,6 +62,7 @@ class GameWindowLock {
 
  private:
   int fd_ = -1;
+  std::string error_;
 };
 
 }  // namespace testing_support
