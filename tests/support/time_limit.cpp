@@ -95,4 +95,20 @@ bool take_time_limit(int& argc, char** argv) {
   return true;
 }
 
+ScopedTimeLimit::ScopedTimeLimit(double seconds)
+    : limit_(limit),
+      from_each_test_(from_each_test),
+      started_(std::chrono::duration<double>(started - program_started).count()) {
+  limit = seconds;
+  from_each_test = false;
+  started = program_started;
+}
+
+ScopedTimeLimit::~ScopedTimeLimit() {
+  limit = limit_;
+  from_each_test = from_each_test_;
+  started = program_started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(started_));
+}
+
 }  // namespace testing_support

@@ -42,4 +42,20 @@ std::string until_time_limit(const std::string& command);
 // finite number (the program then ends with 2).
 bool take_time_limit(int& argc, char** argv);
 
+// Sets the limit, from the program's start, for the object's life (a test
+// of what a wait does at the limit), then puts back the limit and clock in
+// force before.
+class ScopedTimeLimit {
+ public:
+  explicit ScopedTimeLimit(double seconds);
+  ~ScopedTimeLimit();
+  ScopedTimeLimit(const ScopedTimeLimit&) = delete;
+  ScopedTimeLimit& operator=(const ScopedTimeLimit&) = delete;
+
+ private:
+  double limit_;
+  bool from_each_test_;
+  double started_;  // seconds after the program's start
+};
+
 }  // namespace testing_support

@@ -34,15 +34,8 @@ bool take(const char* argument, std::vector<std::string>& left) {
 
 // Puts the program's own limit back after a test that set others.
 class TimeLimit : public testing::Test {
- protected:
-  void TearDown() override {
-    std::vector<std::string> left;
-    const std::string flag = "--time-limit=" + std::to_string(given_);
-    take(given_ == kDefaultTimeLimit ? nullptr : flag.c_str(), left);
-  }
-
  private:
-  double given_ = time_limit();
+  testing_support::ScopedTimeLimit restore_{time_limit()};
 };
 
 TEST_F(TimeLimit, TakesAPositiveNumberOfSecondsOffTheArgumentsAndRefusesAnythingElse) {
