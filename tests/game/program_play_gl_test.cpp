@@ -510,10 +510,10 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
     Stats stats;
   };
   std::vector<Stats> seen;
-  // The intro's captures: when each began and ended; and when the last
-  // capture that showed the view still black, before any that did not,
-  // began: the intro cannot have been far in by then.
-  std::vector<std::pair<double, double>> captures;
+  // How many of them are the intro's; and when the last capture that showed
+  // the view still black, before any that did not, began: the intro cannot
+  // have been far in by then.
+  std::size_t intro_frames = 0;
   std::optional<double> still_black;
   bool lit = false;
   std::optional<Seen> maker, product, table, scene_before_logo;
@@ -531,7 +531,7 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
         const Stats& s = f.stats;
         seen.push_back(s);
         if (!aimed) {
-          captures.emplace_back(frame.from, frame.at);
+          ++intro_frames;
           lit = lit || s.luma >= 0.5;
           if (!lit) still_black = frame.from;
           if (s.gold > 0.02 && s.white < 1.5 * s.gold) {
@@ -574,10 +574,11 @@ TEST_F(GamePlay, IntroComputersThenAHumansBreakWithEnterAloneThenQuitFromTheMain
   const double intro_from = still_black && lit ? *still_black : *aimed - kIntroToTheAim - 2.0;
   double screenshots_apart = 0.0;
   double last_from = intro_from;
-  for (const auto& [from, at] : captures) {
-    if (at < intro_from) continue;
-    screenshots_apart = std::max(screenshots_apart, at - std::max(last_from, intro_from));
-    last_from = from;
+  for (std::size_t i = 0; i < intro_frames; ++i) {
+    const Stats& s = seen[i];
+    if (s.at < intro_from) continue;
+    screenshots_apart = std::max(screenshots_apart, s.at - std::max(last_from, intro_from));
+    last_from = s.from;
   }
   screenshots_apart = std::max(screenshots_apart, *aimed - last_from);
   const double frames_apart = frame_times.longest_gap(since_shown(intro_from), since_shown(*aimed));

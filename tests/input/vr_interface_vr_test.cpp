@@ -321,7 +321,8 @@ TEST_F(VrGlTest, FailuresAreCountedAndTheRestLoads) {
   slow.loading_answers = -1;
   headset_.add_render_model("slow", slow);
   start();
-  // Long enough for a retry however late the machine runs the test.
+  // Half a second: the runtime is asked again unless the machine keeps the
+  // thread from the processor as long.
   vr_.load_wait_limit(0.5);
 
   OutputCapture capture;

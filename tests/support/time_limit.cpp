@@ -96,9 +96,7 @@ bool take_time_limit(int& argc, char** argv) {
 }
 
 ScopedTimeLimit::ScopedTimeLimit(double seconds)
-    : limit_(limit),
-      from_each_test_(from_each_test),
-      started_(std::chrono::duration<double>(started - program_started).count()) {
+    : limit_(limit), from_each_test_(from_each_test), started_(started) {
   limit = seconds;
   from_each_test = false;
   started = program_started;
@@ -107,8 +105,7 @@ ScopedTimeLimit::ScopedTimeLimit(double seconds)
 ScopedTimeLimit::~ScopedTimeLimit() {
   limit = limit_;
   from_each_test = from_each_test_;
-  started = program_started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<double>(started_));
+  started = started_;
 }
 
 }  // namespace testing_support

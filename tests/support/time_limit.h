@@ -11,6 +11,7 @@
 // happen) keep their own seconds.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace testing_support {
@@ -55,7 +56,7 @@ class ScopedTimeLimit {
  private:
   double limit_;
   bool from_each_test_;
-  double started_;  // seconds after the program's start
+  std::chrono::steady_clock::time_point started_;
 };
 
 }  // namespace testing_support

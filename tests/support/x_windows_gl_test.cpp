@@ -3,39 +3,18 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "support/data_root.h"
 #include "support/gl/x_windows.h"
 #include "support/time_limit.h"
 
 namespace {
 
-// DISPLAY set to a name of the test's own for the object's life, so that
-// the game window's lock it names is the test's alone.
-class OwnDisplayName {
- public:
-  explicit OwnDisplayName(const std::string& name) {
-    if (const char* was = std::getenv("DISPLAY")) was_ = was;
-    setenv("DISPLAY", name.c_str(), 1);
-  }
-  ~OwnDisplayName() {
-    if (was_)
-      setenv("DISPLAY", was_->c_str(), 1);
-    else
-      unsetenv("DISPLAY");
-  }
-  OwnDisplayName(const OwnDisplayName&) = delete;
-  OwnDisplayName& operator=(const OwnDisplayName&) = delete;
-
- private:
-  std::optional<std::string> was_;
-};
-
 TEST(GameWindowLock, AWaitForALockHeldElsewhereEndsAtTheTimeLimitNamingTheLock) {
   const std::string pid = std::to_string(getpid());
-  const OwnDisplayName display(":lock-test-" + pid);
+  // A display name of the test's own: the lock it names is the test's alone.
+  const testing_support::ScopedEnv display("DISPLAY", ":lock-test-" + pid);
   const std::string file = "/tmp/talvorin32-program-tests-lock-test-" + pid + ".lock";
   // Another open file of the lock, as another program's: a lock of the
   // test's is held against it.
